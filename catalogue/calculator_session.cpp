@@ -1,0 +1,93 @@
+#include "catalogue/calculator_session.h"
+
+#include "catalogue/catalogue_data.h"
+#include "engine/letters.h"
+
+namespace catalogue {
+
+void CalculatorSession::select(std::string_view nodeText) {
+    if (m_previousRowCount > 1) {
+        for (int i = 1; i <= m_previousRowCount; ++i)
+            m_view.destroyRow(i);
+    }
+    CatalogueEntry entry = findEntry(nodeText);
+    if (entry.calculator) {
+        const CalculatorDef& d = *entry.calculator;
+        m_view.setNotes(notesText(d.notes));
+        m_view.setFrame(d.figureFrame);
+        m_state.inputLetters = std::string(d.inputLetters);
+        m_state.rowCount = static_cast<int>(engine::splitCharacters(d.inputLetters).size());
+        m_state.requiredKnowns = d.requiredKnowns;
+        m_state.calcCode = std::string(d.calcCode);
+    } else {
+        // A reference sheet, or a category node: the two rows of the expression calculator.
+        if (entry.sheet) {
+            m_view.setNotes(notesText(entry.sheet->notes));
+            m_view.setFrame(entry.sheet->figureFrame);
+        }
+        m_state.rowCount = 2;
+        m_state.inputLetters = "_";
+    }
+    SJJS();
+    m_previousRowCount = m_state.rowCount;
+}
+
+void CalculatorSession::SJJS() {
+    for (int i = 1; i <= m_state.rowCount; ++i) {
+        m_view.createRow(i, kRowPitch * (i - 1) + kLabelOffset, kRowPitch * (i - 1) + kBoxOffset);
+        m_view.setRowCaption(i, inputCaption(i));
+        m_view.showRow(i);
+    }
+    if (m_state.rowCount == 2)
+        setExpressionCaptions();
+}
+
+void CalculatorSession::compute() {
+    std::vector<std::string> texts;
+    for (int i = 1; i <= m_state.rowCount; ++i)
+        texts.push_back(m_view.rowText(i));
+    engine::ComputeOutcome outcome = engine::computeRequest(m_state, texts);
+    for (const engine::RowWrite& w : outcome.writes) {
+        if (w.caption) {
+            m_view.setRowCaption(w.row, *w.caption);
+            m_view.showRow(w.row);
+        }
+        m_view.setRowText(w.row, w.text);
+    }
+    if (!outcome.message.empty())
+        m_view.setMessage(outcome.message);
+}
+
+void CalculatorSession::clear() {
+    for (int i = 1; i <= m_previousRowCount; ++i) {
+        m_view.setRowCaption(i, inputCaption(i));
+        m_view.showRow(i);
+        m_view.setRowText(i, "");
+    }
+    if (m_state.rowCount == 2)
+        setExpressionCaptions();
+    m_view.setMessage("");
+}
+
+void CalculatorSession::rowChanged() { m_view.setMessage(""); }
+
+void CalculatorSession::activate(std::string_view programFolder) {
+    m_view.setMovie(std::string(programFolder) + std::string(kFigureMovie));
+    m_view.setFrame(0);
+}
+
+std::string CalculatorSession::rowLetter(int row) const {
+    std::vector<std::string> letters = engine::splitCharacters(m_state.inputLetters);
+    return row >= 1 && row <= static_cast<int>(letters.size()) ? letters[row - 1] : std::string();
+}
+
+std::string CalculatorSession::inputCaption(int row) const {
+    return std::string(kInputCaptionPrefix) + rowLetter(row);
+}
+
+void CalculatorSession::setExpressionCaptions() {
+    m_view.setRowCaption(1, std::string(kExpressionCaption));
+    m_view.setRowCaption(2, std::string(kExpressionResultCaption));
+}
+
+} // namespace catalogue

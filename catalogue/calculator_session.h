@@ -1,0 +1,49 @@
+#pragma once
+
+#include "catalogue/calculator_view.h"
+#include "engine/solve.h"
+
+#include <string_view>
+
+namespace catalogue {
+
+// Captions and the movie file of the calculator window.
+inline constexpr std::string_view kInputCaptionPrefix = "请输入_";
+inline constexpr std::string_view kExpressionCaption = "请输入算式";
+inline constexpr std::string_view kExpressionResultCaption = "计算结果是";
+inline constexpr std::string_view kFigureMovie = "/hsjs.lnk";
+
+// Rows are 30 pixels apart; a row's caption sits 3 pixels lower than its box.
+inline constexpr int kRowPitch = 30;
+inline constexpr int kLabelOffset = 6;
+inline constexpr int kBoxOffset = 3;
+
+// The calculator window's behaviour without the window: selecting a catalogue node, building
+// and clearing the rows, the compute button, row changes and activation, all through the view.
+class CalculatorSession {
+public:
+    explicit CalculatorSession(CalculatorView& view) : m_view(view) {}
+
+    void select(std::string_view nodeText); // a click on a node of the catalogue
+    void compute();                         // 计 算
+    void clear();                           // 清 除
+    void rowChanged();                      // any row's text changed
+    void activate(std::string_view programFolder);
+
+    const engine::CalculatorState& state() const { return m_state; }
+    int rowCount() const { return m_state.rowCount; }
+    int previousRowCount() const { return m_previousRowCount; }
+    // The letter that names row i (1-based), or an empty string.
+    std::string rowLetter(int row) const;
+
+private:
+    void SJJS();
+    std::string inputCaption(int row) const;
+    void setExpressionCaptions();
+
+    CalculatorView& m_view;
+    engine::CalculatorState m_state;
+    int m_previousRowCount = 0;
+};
+
+} // namespace catalogue

@@ -1,0 +1,97 @@
+// qiaojiang-cli: the program's logic without windows, for scripts and for testing from outside.
+#include "catalogue/calculator_session.h"
+#include "catalogue/catalogue_data.h"
+#include "catalogue/memory_view.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+int usage(std::string_view problem = {}) {
+    if (!problem.empty())
+        std::cerr << "qiaojiang-cli: " << problem << "\n";
+    std::cerr << "usage: qiaojiang-cli calc NODE [LETTER=TEXT ...]\n"
+                 "       qiaojiang-cli calc NODE EXPRESSION     (a reference sheet or a category)\n"
+                 "       qiaojiang-cli notes NODE\n"
+                 "       qiaojiang-cli tree\n";
+    return kUsageError;
+}
+
+int tree() {
+    for (const catalogue::CatalogueNode& n : catalogue::catalogueNodes())
+        std::cout << std::string(2 * catalogue::nodeDepth(n), ' ') << n.text << "\n";
+    return 0;
+}
+
+int notes(const std::vector<std::string>& args) {
+    if (args.size() != 1)
+        return usage("notes takes one NODE");
+    if (!catalogue::findNode(args[0]))
+        return usage("no catalogue node is named \"" + args[0] + "\"");
+    for (std::string_view line : catalogue::notesLines(catalogue::findEntry(args[0]).notes()))
+        std::cout << line << "\n";
+    return 0;
+}
+
+int calc(const std::vector<std::string>& args) {
+    if (args.empty())
+        return usage("calc needs a NODE");
+    if (!catalogue::findNode(args[0]))
+        return usage("no catalogue node is named \"" + args[0] + "\"");
+    catalogue::MemoryView view;
+    catalogue::CalculatorSession session(view);
+    view.attach(&session);
+    session.select(args[0]);
+
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (session.rowCount() == 2) {
+        if (rest.size() > 1)
+            return usage("\"" + args[0] + "\" takes one EXPRESSION");
+        view.setRowText(1, rest.empty() ? std::string() : rest[0]);
+    } else {
+        for (const std::string& a : rest) {
+            std::size_t eq = a.find('=');
+            if (eq == std::string::npos)
+                return usage("expected LETTER=TEXT, got \"" + a + "\"");
+            std::string letter = a.substr(0, eq);
+            int row = 0;
+            for (int i = 1; i <= session.rowCount(); ++i)
+                if (session.rowLetter(i) == letter)
+                    row = i;
+            if (row == 0)
+                return usage("\"" + args[0] + "\" has no row " + letter);
+            view.setRowText(row, a.substr(eq + 1));
+        }
+    }
+    session.compute();
+    for (const auto& [row, r] : view.rows())
+        std::cout << r.caption << "\t" << r.text << "\n";
+    if (!view.message().empty()) {
+        std::cerr << view.message() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty())
+        return usage();
+    std::string command = args[0];
+    args.erase(args.begin());
+    if (command == "calc")
+        return calc(args);
+    if (command == "notes")
+        return notes(args);
+    if (command == "tree")
+        return args.empty() ? tree() : usage("tree takes no arguments");
+    return usage("unknown command \"" + command + "\"");
+}

@@ -1,0 +1,43 @@
+#include "engine/case_table.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+struct Table {
+    std::vector<const SolveCase*> all;
+    std::unordered_multimap<std::string_view, const SolveCase*> byKey;
+
+    Table() {
+        for (auto family : {planeFigureCases()})
+            for (const SolveCase& c : family)
+                all.push_back(&c);
+        for (const SolveCase* c : all)
+            byKey.emplace(c->key, c);
+    }
+};
+
+const Table& table() {
+    static const Table t;
+    return t;
+}
+
+} // namespace
+
+const SolveCase* findCase(std::string_view knownKey, std::string_view inputLetters) {
+    auto [first, last] = table().byKey.equal_range(knownKey);
+    for (auto it = first; it != last; ++it) {
+        const SolveCase* c = it->second;
+        if (c->onlyForLetters.empty() || c->onlyForLetters == inputLetters)
+            return c;
+    }
+    return nullptr;
+}
+
+std::span<const SolveCase* const> allCases() { return table().all; }
+
+} // namespace engine

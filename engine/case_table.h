@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/checked.h"
+
+#include <array>
+#include <span>
+#include <string_view>
+
+namespace engine {
+
+// Slot i holds the value of row i; slot 0 is never used.
+using ValueSlots = std::array<double, 11>;
+using CaseSlots = std::array<Num, 11>;
+
+// One solve case: the KnownKey that selects it and the steps it runs. A case reads and assigns
+// slots only; it throws CaseFailure to refuse its inputs. Where two calculators share a code,
+// onlyForLetters names the InputLetters of the one calculator the case serves (empty: all).
+struct SolveCase {
+    std::string_view key;
+    void (*run)(CaseSlots& s);
+    std::string_view onlyForLetters = {};
+};
+
+// Each family of calculators contributes its cases.
+std::span<const SolveCase> planeFigureCases();
+
+// The case for a KnownKey and the selected calculator's letters, or nullptr.
+const SolveCase* findCase(std::string_view knownKey, std::string_view inputLetters);
+
+// Every case of every family, for checks over the whole table.
+std::span<const SolveCase* const> allCases();
+
+} // namespace engine

@@ -1,0 +1,75 @@
+#include "engine/solve.h"
+
+#include "engine/letters.h"
+#include "engine/number_text.h"
+
+namespace engine {
+
+namespace {
+
+ComputeOutcome knownConditionsFailure() { return {{}, std::string(kKnownConditionsMessage)}; }
+
+ComputeOutcome expressionRequest(const std::vector<std::string>&) {
+    return {{}, std::string(kExpressionMessage)};
+}
+
+} // namespace
+
+ComputeOutcome computeRequest(CalculatorState& state, const std::vector<std::string>& rowTexts) {
+    if (state.rowCount == 2)
+        return expressionRequest(rowTexts);
+    if (state.rowCount < 2)
+        return {};
+
+    const int rows = std::min<int>(state.rowCount, static_cast<int>(state.slots.size()) - 1);
+    int givenCount = 0;
+    std::string givenSlots;
+    bool unreadable = false;
+    for (int i = 1; i <= rows; ++i) {
+        std::optional<double> v =
+            readRowNumber(i <= static_cast<int>(rowTexts.size()) ? std::string_view(rowTexts[i - 1]) : "");
+        // A number beyond the double range cannot be computed with.
+        if (!v)
+            unreadable = true;
+        state.slots[i] = v.value_or(0);
+        if (state.slots[i] > 0) {
+            givenSlots += std::to_string(i);
+            ++givenCount;
+        }
+    }
+    state.knownKey = state.calcCode + givenSlots;
+    if (unreadable || givenCount < state.requiredKnowns)
+        return knownConditionsFailure();
+    return FGSJS(state);
+}
+
+ComputeOutcome FGSJS(CalculatorState& state) {
+    const SolveCase* c = findCase(state.knownKey, state.inputLetters);
+    if (!c)
+        return knownConditionsFailure();
+    CaseSlots s;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        s[i] = state.slots[i];
+    try {
+        c->run(s);
+    } catch (const CaseFailure&) {
+        return knownConditionsFailure();
+    }
+    for (std::size_t i = 0; i < s.size(); ++i)
+        state.slots[i] = s[i].value();
+    return {XSCX(state), {}};
+}
+
+std::vector<RowWrite> XSCX(const CalculatorState& state) {
+    std::vector<std::string> letters = splitCharacters(state.inputLetters);
+    std::vector<RowWrite> writes;
+    const int rows = std::min<int>(state.rowCount, static_cast<int>(state.slots.size()) - 1);
+    for (int i = 1; i <= rows; ++i) {
+        std::string letter = i <= static_cast<int>(letters.size()) ? letters[i - 1] : "";
+        writes.push_back({i, std::string(kResultCaptionStart) + letter + std::string(kResultCaptionEnd),
+                          formatResult(state.slots[i])});
+    }
+    return writes;
+}
+
+} // namespace engine

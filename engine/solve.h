@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/case_table.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// The program's fixed texts of the calculators.
+inline constexpr std::string_view kKnownConditionsMessage = "     已知条件错误，请查证后输入！";
+inline constexpr std::string_view kExpressionMessage = "     错误的表达式，请查证后输入！";
+inline constexpr std::string_view kResultCaptionStart = "经计算 ";
+inline constexpr std::string_view kResultCaptionEnd = "=";
+
+// What the calculator window holds between selections and requests.
+struct CalculatorState {
+    int rowCount = 0; // 0 before any selection, 2 for the expression layout
+    std::string inputLetters;
+    std::string calcCode;
+    int requiredKnowns = 0;
+    ValueSlots slots{};
+    std::string knownKey;
+};
+
+// One change a request makes to a row: a new caption (when set) and a new text.
+struct RowWrite {
+    int row = 0;
+    std::optional<std::string> caption;
+    std::string text;
+};
+
+// The outcome of one press of 计算: the rows to write, in order, then the message to show in the
+// message line (empty: none). A failed request writes no row.
+struct ComputeOutcome {
+    std::vector<RowWrite> writes;
+    std::string message;
+};
+
+// The compute request. rowTexts holds the current text of rows 1 .. rowCount, in order.
+ComputeOutcome computeRequest(CalculatorState& state, const std::vector<std::string>& rowTexts);
+
+// The formula engine: runs the case for state.knownKey on state.slots and, on success, writes every
+// row back; on any refusal or fault, the known-conditions message and no rows.
+ComputeOutcome FGSJS(CalculatorState& state);
+
+// Result output: every row's result caption and value text from the slots.
+std::vector<RowWrite> XSCX(const CalculatorState& state);
+
+} // namespace engine

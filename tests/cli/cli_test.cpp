@@ -1,0 +1,101 @@
+// Runs the built qiaojiang-cli as a script would.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct CliRun {
+    std::string out;
+    std::string err;
+    int code = -1;
+};
+
+std::string drain(int fd) {
+    std::string s;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0)
+        s.append(buf, static_cast<std::size_t>(n));
+    close(fd);
+    return s;
+}
+
+CliRun cli(std::vector<std::string> args) {
+    args.insert(args.begin(), QJ_CLI_PATH);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int out[2], err[2];
+    EXPECT_EQ(pipe(out), 0);
+    EXPECT_EQ(pipe(err), 0);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_adddup2(&fa, err[1], 2);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    posix_spawn_file_actions_addclose(&fa, err[0]);
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&fa);
+    close(out[1]);
+    close(err[1]);
+    CliRun r;
+    r.out = drain(out[0]); // outputs here are small enough not to fill the other pipe
+    r.err = drain(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(Cli, CalcPrintsEveryRow) {
+    CliRun r = cli({"calc", "长方形", "a=3", "b=4"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "经计算 F=\t12.\n经计算 a=\t3.\n经计算 b=\t4.\n经计算 d=\t5.\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(Cli, CalcFailurePrintsTheMessageOnStderr) {
+    CliRun r = cli({"calc", "长方形", "a=5", "d=3"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "请输入_F\t\n请输入_a\t5\n请输入_b\t\n请输入_d\t3\n");
+    EXPECT_EQ(r.err, "     已知条件错误，请查证后输入！\n");
+}
+
+TEST(Cli, UsageErrors) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {}, {"calc"}, {"calc", "没有这个"}, {"calc", "长方形", "x=1"}, {"calc", "长方形", "a"},
+             {"notes"}, {"frobnicate"}, {"tree", "extra"}, {"calc", "简易计算器", "1", "2"}}) {
+        CliRun r = cli(args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("usage:"), std::string::npos);
+    }
+}
+
+TEST(Cli, TreeAndNotes) {
+    CliRun tree = cli({"tree"});
+    EXPECT_EQ(tree.code, 0);
+    EXPECT_EQ(std::count(tree.out.begin(), tree.out.end(), '\n'), 96);
+    EXPECT_EQ(tree.out.rfind("单位换算\n  通用单位换算\n    长度\n", 0), 0u);
+    EXPECT_NE(tree.out.find("\n    谐振频率\n"), std::string::npos);
+
+    CliRun notes = cli({"notes", "正多边形"});
+    EXPECT_EQ(notes.code, 0);
+    EXPECT_EQ(notes.out, "正多边形的计算:\n面积(F)=(S*K/2)*n\n边长(S)=D*Sin(180/n)\n"
+                         "式中:n为等分数(大于等于3的正整数).\n已知条件必须是(S和n)或(R和n)!\n");
+    EXPECT_EQ(cli({"notes", "常用计算"}).out, "");
+    EXPECT_EQ(cli({"notes", "长度"}).out.rfind("1公里=0.6214英里(mile)=0.5396海里=1000米(m)=2市里\n1海里=", 0), 0u);
+}
+
+} // namespace
