@@ -13,7 +13,7 @@ struct Table {
     std::unordered_multimap<std::string_view, const SolveCase*> byKey;
 
     Table() {
-        for (auto family : {planeFigureCases()})
+        for (auto family : {planeFigureCases(), solidCases(), inscribedPolygonCases()})
             for (const SolveCase& c : family)
                 all.push_back(&c);
         for (const SolveCase* c : all)

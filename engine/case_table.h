@@ -23,6 +23,8 @@ struct SolveCase {
 
 // Each family of calculators contributes its cases.
 std::span<const SolveCase> planeFigureCases();
+std::span<const SolveCase> solidCases();
+std::span<const SolveCase> inscribedPolygonCases();
 
 // The case for a KnownKey and the selected calculator's letters, or nullptr.
 const SolveCase* findCase(std::string_view knownKey, std::string_view inputLetters);

@@ -91,7 +91,7 @@ TEST(Catalogue, CalculatorDefinitionsAreWellFormed) {
 // Every solve case answers to a key that some calculator can form: its code, then the numbers of
 // its given rows in ascending order; where a case names the letters it serves, they exist.
 TEST(Catalogue, EverySolveCaseBelongsToACalculator) {
-    std::set<std::string_view> keys;
+    std::set<std::pair<std::string_view, std::string_view>> keys;
     for (const engine::SolveCase* c : engine::allCases()) {
         bool owned = false;
         for (const CalculatorDef& d : calculatorDefs()) {
@@ -107,9 +107,7 @@ TEST(Catalogue, EverySolveCaseBelongsToACalculator) {
             owned = owned || ascending;
         }
         EXPECT_TRUE(owned) << c->key;
-        if (c->onlyForLetters.empty()) {
-            EXPECT_TRUE(keys.insert(c->key).second) << c->key << " selects two cases";
-        }
+        EXPECT_TRUE(keys.insert({c->key, c->onlyForLetters}).second) << c->key << " selects two cases";
     }
 }
 

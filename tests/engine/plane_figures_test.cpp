@@ -5,8 +5,6 @@ namespace {
 using testsupport::CalcCase;
 using testsupport::CalculatorTable;
 
-TEST_P(CalculatorTable, Solves) { testsupport::checkCase(GetParam()); }
-
 const CalcCase kPlaneFigures[] = {
     {"正方形", {{"F", "2"}}, {{"a", "1.414214"}, {"d", "1.999698"}}},
     {"正方形", {{"a", "2"}}, {{"F", "4."}, {"d", "2.828"}}},
