@@ -69,7 +69,9 @@ void CalculatorSession::clear() {
     m_view.setMessage("");
 }
 
-void CalculatorSession::rowChanged() { m_view.setMessage(""); }
+void CalculatorSession::rowChanged() {
+    m_view.setMessage("");
+}
 
 void CalculatorSession::activate(std::string_view programFolder) {
     m_view.setMovie(std::string(programFolder) + std::string(kFigureMovie));

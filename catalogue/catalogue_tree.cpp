@@ -106,6 +106,8 @@ const CatalogueNode nodes[] = {
 
 } // namespace
 
-std::span<const CatalogueNode> catalogueNodes() { return nodes; }
+std::span<const CatalogueNode> catalogueNodes() {
+    return nodes;
+}
 
 } // namespace catalogue

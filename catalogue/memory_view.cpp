@@ -8,7 +8,9 @@ void MemoryView::createRow(int row, int labelTop, int boxTop) {
     m_rows[row] = Row{labelTop, boxTop, false, {}, {}};
 }
 
-void MemoryView::destroyRow(int row) { m_rows.erase(row); }
+void MemoryView::destroyRow(int row) {
+    m_rows.erase(row);
+}
 
 void MemoryView::setRowCaption(int row, const std::string& caption) {
     if (auto it = m_rows.find(row); it != m_rows.end())

@@ -13,7 +13,8 @@ struct Table {
     std::unordered_multimap<std::string_view, const SolveCase*> byKey;
 
     Table() {
-        for (auto family : {planeFigureCases(), solidCases(), inscribedPolygonCases()})
+        for (auto family : {planeFigureCases(), solidCases(), inscribedPolygonCases(), measurementGearCases(),
+                            electricalCases(), trigonometryCases()})
             for (const SolveCase& c : family)
                 all.push_back(&c);
         for (const SolveCase* c : all)
@@ -38,6 +39,8 @@ const SolveCase* findCase(std::string_view knownKey, std::string_view inputLette
     return nullptr;
 }
 
-std::span<const SolveCase* const> allCases() { return table().all; }
+std::span<const SolveCase* const> allCases() {
+    return table().all;
+}
 
 } // namespace engine

@@ -25,6 +25,9 @@ struct SolveCase {
 std::span<const SolveCase> planeFigureCases();
 std::span<const SolveCase> solidCases();
 std::span<const SolveCase> inscribedPolygonCases();
+std::span<const SolveCase> measurementGearCases();
+std::span<const SolveCase> electricalCases();
+std::span<const SolveCase> trigonometryCases();
 
 // The case for a KnownKey and the selected calculator's letters, or nullptr.
 const SolveCase* findCase(std::string_view knownKey, std::string_view inputLetters);

@@ -10,7 +10,9 @@ namespace engine {
 // every step of a case goes through Num, which fails where the original trapped.
 struct CaseFailure {};
 
-[[noreturn]] inline void refuse() { throw CaseFailure{}; }
+[[noreturn]] inline void refuse() {
+    throw CaseFailure{};
+}
 
 inline double finite(double v) {
     if (!std::isfinite(v))
@@ -30,10 +32,18 @@ private:
     double m_v;
 };
 
-inline Num operator+(Num a, Num b) { return finite(a.value() + b.value()); }
-inline Num operator-(Num a, Num b) { return finite(a.value() - b.value()); }
-inline Num operator-(Num a) { return -a.value(); }
-inline Num operator*(Num a, Num b) { return finite(a.value() * b.value()); }
+inline Num operator+(Num a, Num b) {
+    return finite(a.value() + b.value());
+}
+inline Num operator-(Num a, Num b) {
+    return finite(a.value() - b.value());
+}
+inline Num operator-(Num a) {
+    return -a.value();
+}
+inline Num operator*(Num a, Num b) {
+    return finite(a.value() * b.value());
+}
 inline Num operator/(Num a, Num b) {
     if (b.value() == 0)
         refuse();
@@ -49,7 +59,9 @@ inline Num pow(Num base, Num exponent) {
         refuse();
     return finite(std::pow(b, e));
 }
-inline Num sq(Num x) { return pow(x, 2); }
+inline Num sq(Num x) {
+    return pow(x, 2);
+}
 inline Num sqrt(Num x) {
     if (x.value() < 0)
         refuse();
@@ -60,16 +72,26 @@ inline Num ln(Num x) {
         refuse();
     return std::log(x.value());
 }
-inline Num sin(Num x) { return finite(std::sin(x.value())); }
-inline Num cos(Num x) { return finite(std::cos(x.value())); }
-inline Num tan(Num x) { return finite(std::tan(x.value())); }
-inline Num atan(Num x) { return std::atan(x.value()); }
-inline Num atan2(Num y, Num x) { return std::atan2(y.value(), x.value()); }
+inline Num sin(Num x) {
+    return finite(std::sin(x.value()));
+}
+inline Num cos(Num x) {
+    return finite(std::cos(x.value()));
+}
+inline Num tan(Num x) {
+    return finite(std::tan(x.value()));
+}
+inline Num atan(Num x) {
+    return std::atan(x.value());
+}
+inline Num atan2(Num y, Num x) {
+    return std::atan2(y.value(), x.value());
+}
 
 // Constants of the calculators, as the original stored them.
-inline constexpr double kPi = 3.1415929794311523;        // 3.141593 in single precision
-inline constexpr double kPiDegrees = 3.141593;           // radians to degrees: × 180 / kPiDegrees
-inline constexpr double kDegree = 0.017453277483582497;  // degrees to radians (3.14159/180, single)
-inline constexpr double kTwoPi = 6.283185958862305;      // 6.283186 in single precision
+inline constexpr double kPi = 3.1415929794311523;       // 3.141593 in single precision
+inline constexpr double kPiDegrees = 3.141593;          // radians to degrees: × 180 / kPiDegrees
+inline constexpr double kDegree = 0.017453277483582497; // degrees to radians (3.14159/180, single)
+inline constexpr double kTwoPi = 6.283185958862305;     // 6.283186 in single precision
 
 } // namespace engine

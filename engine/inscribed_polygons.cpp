@@ -147,6 +147,8 @@ const SolveCase cases[] = {
 
 } // namespace
 
-std::span<const SolveCase> inscribedPolygonCases() { return cases; }
+std::span<const SolveCase> inscribedPolygonCases() {
+    return cases;
+}
 
 } // namespace engine

@@ -9,8 +9,12 @@ namespace engine {
 
 namespace {
 
-bool isSkipped(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isSkipped(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The leading number of a text, blanks removed, in a plain ASCII form that std::from_chars
 // understands (no '+', an exponent only when it has digits), and enough about its size to tell

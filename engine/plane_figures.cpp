@@ -94,7 +94,9 @@ void segmentHeightFromAngle(CaseSlots& s) {
 }
 
 // 角櫞形: the corner between a square of side r and the quarter circle of radius r.
-Num cornerArea(Num r) { return sq(r) - sq(r) * kPi / 4; }
+Num cornerArea(Num r) {
+    return sq(r) - sq(r) * kPi / 4;
+}
 
 // 正多边形: n must be a whole number of at least 3.
 void checkSides(Num n) {
@@ -471,6 +473,8 @@ const SolveCase cases[] = {
 
 } // namespace
 
-std::span<const SolveCase> planeFigureCases() { return cases; }
+std::span<const SolveCase> planeFigureCases() {
+    return cases;
+}
 
 } // namespace engine

@@ -265,6 +265,8 @@ const SolveCase cases[] = {
 
 } // namespace
 
-std::span<const SolveCase> solidCases() { return cases; }
+std::span<const SolveCase> solidCases() {
+    return cases;
+}
 
 } // namespace engine

@@ -7,7 +7,9 @@ namespace engine {
 
 namespace {
 
-ComputeOutcome knownConditionsFailure() { return {{}, std::string(kKnownConditionsMessage)}; }
+ComputeOutcome knownConditionsFailure() {
+    return {{}, std::string(kKnownConditionsMessage)};
+}
 
 ComputeOutcome expressionRequest(const std::vector<std::string>&) {
     return {{}, std::string(kExpressionMessage)};

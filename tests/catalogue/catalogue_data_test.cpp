@@ -31,7 +31,8 @@ TEST(Catalogue, NodesAreDistinctAndParentsComeFirst) {
         calculators += n.kind == NodeKind::Calculator;
         sheets += n.kind == NodeKind::ReferenceSheet;
     }
-    EXPECT_EQ(keys, (std::set<std::string_view>{"dwhs", "tyhs", "dianzi", "cyjs", "sjhs", "jihe", "jixie", "dianlu"}));
+    EXPECT_EQ(keys, (std::set<std::string_view>{"dwhs", "tyhs", "dianzi", "cyjs", "sjhs", "jihe", "jixie",
+                                                "dianlu"}));
     EXPECT_EQ(categories, 8);
     EXPECT_EQ(calculators, 61);
     EXPECT_EQ(sheets, 27);
@@ -46,8 +47,10 @@ TEST(Catalogue, EveryLeafHasExactlyOneEntryAndCategoriesNone) {
     EXPECT_EQ(sheetList.size(), 27u);
     std::size_t defIndex = 0, sheetIndex = 0;
     for (const CatalogueNode& n : catalogueNodes()) {
-        int asCalculator = static_cast<int>(std::count_if(defs.begin(), defs.end(), [&](auto& d) { return d.nodeText == n.text; }));
-        int asSheet = static_cast<int>(std::count_if(sheetList.begin(), sheetList.end(), [&](auto& s) { return s.nodeText == n.text; }));
+        int asCalculator = static_cast<int>(
+            std::count_if(defs.begin(), defs.end(), [&](auto& d) { return d.nodeText == n.text; }));
+        int asSheet = static_cast<int>(
+            std::count_if(sheetList.begin(), sheetList.end(), [&](auto& s) { return s.nodeText == n.text; }));
         CatalogueEntry e = findEntry(n.text);
         switch (n.kind) {
         case NodeKind::Category:
@@ -103,7 +106,8 @@ TEST(Catalogue, EverySolveCaseBelongsToACalculator) {
             int rows = static_cast<int>(engine::splitCharacters(d.inputLetters).size());
             bool ascending = !digits.empty() && std::is_sorted(digits.begin(), digits.end()) &&
                              std::adjacent_find(digits.begin(), digits.end()) == digits.end() &&
-                             std::all_of(digits.begin(), digits.end(), [&](char ch) { return ch >= '1' && ch - '0' <= rows; });
+                             std::all_of(digits.begin(), digits.end(),
+                                         [&](char ch) { return ch >= '1' && ch - '0' <= rows; });
             owned = owned || ascending;
         }
         EXPECT_TRUE(owned) << c->key;

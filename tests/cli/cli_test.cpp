@@ -73,9 +73,16 @@ TEST(Cli, CalcFailurePrintsTheMessageOnStderr) {
 }
 
 TEST(Cli, UsageErrors) {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {}, {"calc"}, {"calc", "没有这个"}, {"calc", "长方形", "x=1"}, {"calc", "长方形", "a"},
-             {"notes"}, {"frobnicate"}, {"tree", "extra"}, {"calc", "简易计算器", "1", "2"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{},
+                                               {"calc"},
+                                               {"calc", "没有这个"},
+                                               {"calc", "长方形", "x=1"},
+                                               {"calc", "长方形", "a"},
+                                               {"notes"},
+                                               {"frobnicate"},
+                                               {"tree", "extra"},
+                                               {"calc", "简易计算器", "1", "2"}}) {
         CliRun r = cli(args);
         EXPECT_EQ(r.code, 2);
         EXPECT_EQ(r.out, "");
@@ -95,7 +102,8 @@ TEST(Cli, TreeAndNotes) {
     EXPECT_EQ(notes.out, "正多边形的计算:\n面积(F)=(S*K/2)*n\n边长(S)=D*Sin(180/n)\n"
                          "式中:n为等分数(大于等于3的正整数).\n已知条件必须是(S和n)或(R和n)!\n");
     EXPECT_EQ(cli({"notes", "常用计算"}).out, "");
-    EXPECT_EQ(cli({"notes", "长度"}).out.rfind("1公里=0.6214英里(mile)=0.5396海里=1000米(m)=2市里\n1海里=", 0), 0u);
+    EXPECT_EQ(
+        cli({"notes", "长度"}).out.rfind("1公里=0.6214英里(mile)=0.5396海里=1000米(m)=2市里\n1海里=", 0), 0u);
 }
 
 } // namespace

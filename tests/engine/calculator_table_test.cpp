@@ -3,6 +3,8 @@
 namespace testsupport {
 
 // The calculator tables of every family instantiate this one test.
-TEST_P(CalculatorTable, Solves) { checkCase(GetParam()); }
+TEST_P(CalculatorTable, Solves) {
+    checkCase(GetParam());
+}
 
 } // namespace testsupport
