@@ -16,15 +16,10 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The leading number of a text, blanks removed, in a plain ASCII form that std::from_chars
-// understands (no '+', an exponent only when it has digits), and enough about its size to tell
-// an overflow from an underflow.
+// Collects the leading number of a row's text, blanks removed, as an unsigned literal.
 struct LeadingNumber {
-    std::string text;
+    std::string literal;
     bool negative = false;
-    bool anyNonZero = false;
-    long magnitude = 0; // significant integer digits, or minus the zeros that follow the point
-    long exponent = 0;  // clamped, signed
 };
 
 LeadingNumber scan(std::string_view in) {
@@ -44,67 +39,99 @@ LeadingNumber scan(std::string_view in) {
     bool seenDigit = false;
     for (c = peek(); isDigit(c) || (c == '.' && !seenPoint); c = peek()) {
         ++i;
-        n.text += c;
-        if (c == '.') {
-            seenPoint = true;
-            continue;
-        }
-        seenDigit = true;
-        if (c != '0')
-            n.anyNonZero = true;
-        if (!seenPoint && n.anyNonZero)
-            ++n.magnitude;
-        else if (seenPoint && !n.anyNonZero && n.magnitude <= 0)
-            --n.magnitude;
+        n.literal += c;
+        seenPoint = seenPoint || c == '.';
+        seenDigit = seenDigit || c != '.';
     }
     if (!seenDigit) {
-        n.text.clear();
+        n.literal.clear();
         return n;
     }
     if (c == 'e' || c == 'E') {
-        std::size_t mark = i++;
+        ++i;
         std::string exp = "e";
-        long sign = 1;
         char s = peek();
         if (s == '+' || s == '-') {
-            sign = s == '-' ? -1 : 1;
-            if (sign < 0)
-                exp += '-';
+            exp += s;
             ++i;
         }
-        long value = 0;
-        while (isDigit(peek())) {
-            char d = in[i++];
-            exp += d;
-            value = std::min(value * 10 + (d - '0'), 1000000000L);
-        }
-        if (exp.size() > 1 && isDigit(exp.back())) {
-            n.text += exp;
-            n.exponent = sign * value;
-        } else {
-            i = mark;
-        }
+        while (isDigit(peek()))
+            exp += in[i++];
+        if (isDigit(exp.back()))
+            n.literal += exp;
     }
     return n;
 }
 
 } // namespace
 
+std::optional<double> parseDecimalLiteral(std::string_view literal) {
+    // The decimal power of the first significant digit, exponent aside, tells an overflow from
+    // an underflow when the value cannot be held.
+    long magnitude = 0;
+    bool seenPoint = false, significant = false, anyDigit = false;
+    std::size_t i = 0;
+    for (; i < literal.size() && (isDigit(literal[i]) || literal[i] == '.'); ++i) {
+        char c = literal[i];
+        if (c == '.') {
+            if (seenPoint)
+                return std::nullopt;
+            seenPoint = true;
+            continue;
+        }
+        anyDigit = true;
+        significant = significant || c != '0';
+        if (!seenPoint && significant)
+            ++magnitude;
+        else if (seenPoint && !significant)
+            --magnitude;
+    }
+    if (!anyDigit)
+        return std::nullopt;
+    long exponent = 0;
+    if (i < literal.size()) {
+        if (literal[i] != 'e' && literal[i] != 'E')
+            return std::nullopt;
+        ++i;
+        long sign = 1;
+        if (i < literal.size() && (literal[i] == '+' || literal[i] == '-'))
+            sign = literal[i++] == '-' ? -1 : 1;
+        if (i == literal.size())
+            return std::nullopt;
+        for (; i < literal.size(); ++i) {
+            if (!isDigit(literal[i]))
+                return std::nullopt;
+            exponent = std::min(exponent * 10 + (literal[i] - '0'), 1000000000L);
+        }
+        exponent *= sign;
+    }
+    if (!significant)
+        return 0.0;
+    // std::from_chars wants neither a leading nor a trailing point before the exponent.
+    std::string plain(literal);
+    std::size_t e = plain.find_first_of("eE");
+    std::size_t mantissaEnd = e == std::string::npos ? plain.size() : e;
+    if (mantissaEnd > 0 && plain[mantissaEnd - 1] == '.')
+        plain.erase(mantissaEnd - 1, 1);
+    if (plain.front() == '.')
+        plain.insert(plain.begin(), '0');
+    double value = 0;
+    auto [ptr, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (ec == std::errc::result_out_of_range)
+        return magnitude + exponent <= 0 ? std::optional<double>(0.0) : std::nullopt;
+    if (ec != std::errc() || ptr != plain.data() + plain.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
 std::optional<double> readRowNumber(std::string_view text) {
     LeadingNumber n = scan(text);
-    if (n.text.empty() || !n.anyNonZero)
+    if (n.literal.empty())
         return n.negative ? -0.0 : 0.0;
-    double value = 0;
-    auto [ptr, ec] = std::from_chars(n.text.data(), n.text.data() + n.text.size(), value);
-    if (ec == std::errc::result_out_of_range) {
-        // Too small to hold is zero; too large is outside the range of a double.
-        if (n.magnitude + n.exponent <= 0)
-            return n.negative ? -0.0 : 0.0;
+    std::optional<double> v = parseDecimalLiteral(n.literal);
+    if (!v)
         return std::nullopt;
-    }
-    if (ec != std::errc() || !std::isfinite(value))
-        return std::nullopt;
-    return n.negative ? -value : value;
+    return n.negative ? -*v : *v;
 }
 
 std::string formatResult(double value) {

@@ -13,6 +13,11 @@ namespace engine {
 // number lies outside the range of a double.
 std::optional<double> readRowNumber(std::string_view text);
 
+// Reads an unsigned decimal literal of plain ASCII: digits with at most one point, then an
+// optional exponent ("12", "1.5", ".5", "10.", "2.5e-3"). Too small to hold is zero; nothing when
+// the value lies beyond the range of a double or the text is not such a literal.
+std::optional<double> parseDecimalLiteral(std::string_view literal);
+
 // Writes a result with the format "#####0.######": at least one integer digit, the point always,
 // at most six fraction digits with trailing zeros dropped ("5.", "0.333333", "-2.5").
 std::string formatResult(double value);

@@ -1,5 +1,6 @@
 #include "engine/solve.h"
 
+#include "engine/expression.h"
 #include "engine/letters.h"
 #include "engine/number_text.h"
 
@@ -11,7 +12,15 @@ ComputeOutcome knownConditionsFailure() {
     return {{}, std::string(kKnownConditionsMessage)};
 }
 
-ComputeOutcome expressionRequest(const std::vector<std::string>&) {
+// The two-row layout: row 1's expression, rounded to five places, into row 2.
+ComputeOutcome expressionRequest(const std::vector<std::string>& rowTexts) {
+    ExpressionValue v =
+        evaluateExpression(rowTexts.empty() ? std::string_view() : std::string_view(rowTexts[0]));
+    if (const double* value = std::get_if<double>(&v)) {
+        ExpressionValue rounded = roundToFivePlaces(*value);
+        if (const double* r = std::get_if<double>(&rounded))
+            return {{RowWrite{2, std::nullopt, numberToText(*r)}}, {}};
+    }
     return {{}, std::string(kExpressionMessage)};
 }
 

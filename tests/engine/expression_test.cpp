@@ -1,0 +1,187 @@
+#include "engine/expression.h"
+#include "support/run_calculator.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using engine::evaluateExpression;
+using engine::ExpressionError;
+
+double valueOf(const std::string& text) {
+    engine::ExpressionValue v = evaluateExpression(text);
+    EXPECT_TRUE(std::holds_alternative<double>(v))
+        << text << " failed with " << static_cast<int>(std::get<ExpressionError>(v));
+    return std::holds_alternative<double>(v) ? std::get<double>(v) : 0;
+}
+
+ExpressionError errorOf(const std::string& text) {
+    engine::ExpressionValue v = evaluateExpression(text);
+    EXPECT_TRUE(std::holds_alternative<ExpressionError>(v)) << text << " gave " << std::get<double>(v);
+    return std::holds_alternative<ExpressionError>(v) ? std::get<ExpressionError>(v) : ExpressionError::Empty;
+}
+
+TEST(Expression, Values) {
+    const std::pair<const char*, double> cases[] = {
+        {"(((3+2)*5)-5)/4", 5},
+        {"-2^2", 4},
+        {"2^3^2", 64},
+        {"2^-2", 0.25},
+        {"2+3\\4", 2},
+        {"7 Mod 4+2", 5},
+        {"4.6\\1.5", 2},
+        {"11.6 Mod 5.5", 0},
+        {"-7\\2", -3},
+        {"-7 mod 3", -1},
+        {"2.5\\1", 2}, // halves round to even
+        {"3.5\\1", 4},
+        {".5", 0.5},
+        {"10.", 10},
+        {"1e3", 1000},
+        {"2.5E-3", 0.0025},
+        {"&H1F", 31},
+        {"&h1f", 31},
+        {"&O17", 15},
+        {"&HFFFF", -1},
+        {"&H10000", 65536},
+        {"Sqr(16)", 4},
+        {"SIN(0)", 0},
+        {"abs(-3)+Fix(-2.5)+Int(-2.5)", -2},
+        {"Sgn(-4)", -1},
+        {"Round(2.5)+Round(3.5)", 6},
+        {"Round(1.23456, 2)", 1.23},
+        {"Exp(0)+Log(1)+Cos(0)+Atn(0)+Tan(0)", 2},
+        {"x", 0},
+        {"pi*2", 0},
+        {"a_1 + 1", 1},
+        {"1=1", -1},
+        {"1<>1", 0},
+        {"2>=3", 0},
+        {"1<2", -1},
+        {" ( 1 + 2 ) * 3 ", 9},
+        {"（１＋２）＊３", 9},
+        {"２．５／５", 0.5},
+        {"１\u3000＋１", 2},
+        {"1e-400", 0},
+    };
+    for (auto [text, value] : cases)
+        EXPECT_DOUBLE_EQ(valueOf(text), value) << text;
+}
+
+TEST(Expression, Errors) {
+    const std::pair<std::string, ExpressionError> cases[] = {
+        {"", ExpressionError::Empty},
+        {"   ", ExpressionError::Empty},
+        {"1+", ExpressionError::Syntax},
+        {"*", ExpressionError::Syntax},
+        {"2 3", ExpressionError::Syntax},
+        {"1..2", ExpressionError::Syntax},
+        {"1e", ExpressionError::Syntax},
+        {"&H", ExpressionError::Syntax},
+        {"&Z1", ExpressionError::Syntax},
+        {"1 Mod", ExpressionError::Syntax},
+        {"sin", ExpressionError::Syntax},
+        {"sin(1,2)", ExpressionError::Syntax},
+        {"\"text\"", ExpressionError::Syntax},
+        {"1 & 2", ExpressionError::Syntax},
+        {std::string("1\0+1", 4), ExpressionError::Syntax},
+        {"1\n+1", ExpressionError::Syntax},
+        {"\xff\xfe", ExpressionError::Syntax},
+        {"\xe4\xb8", ExpressionError::Syntax},
+        {"三+1", ExpressionError::Syntax},
+        {"(1", ExpressionError::UnbalancedParenthesis},
+        {"1)", ExpressionError::UnbalancedParenthesis},
+        {"((1)", ExpressionError::UnbalancedParenthesis},
+        {"sqr(4", ExpressionError::UnbalancedParenthesis},
+        {"foo(1)", ExpressionError::UnknownFunction},
+        {"1/0", ExpressionError::DivisionByZero},
+        {"1\\0.4", ExpressionError::DivisionByZero},
+        {"5 Mod 0", ExpressionError::DivisionByZero},
+        {"0^-1", ExpressionError::DivisionByZero},
+        {"1e308*10", ExpressionError::Overflow},
+        {"1e400", ExpressionError::Overflow},
+        {"exp(1000)", ExpressionError::Overflow},
+        {"10^400", ExpressionError::Overflow},
+        {"1e30\\1", ExpressionError::Overflow},
+        {"&HFFFFFFFFF", ExpressionError::Overflow},
+        {"Sqr(-1)", ExpressionError::Domain},
+        {"Log(0)", ExpressionError::Domain},
+        {"(-8)^(1/3)", ExpressionError::Domain},
+        {"Round(1, -1)", ExpressionError::Domain},
+    };
+    for (const auto& [text, error] : cases)
+        EXPECT_EQ(errorOf(text), error) << text;
+}
+
+// No input may crash, hang or exhaust the stack.
+TEST(Expression, HostileInputs) {
+    const std::string deep = std::string(10000, '(') + "1" + std::string(10000, ')');
+    EXPECT_EQ(errorOf(deep), ExpressionError::TooDeep);
+    EXPECT_EQ(errorOf(std::string(10000, '(')), ExpressionError::TooDeep);
+    std::string calls;
+    for (int i = 0; i < 5000; ++i)
+        calls += "sin(";
+    EXPECT_EQ(errorOf(calls + "0" + std::string(5000, ')')), ExpressionError::TooDeep);
+    EXPECT_DOUBLE_EQ(valueOf(std::string(100, '(') + "1" + std::string(100, ')')), 1);
+    EXPECT_DOUBLE_EQ(valueOf(std::string(100001, '-') + "1"), -1);
+    EXPECT_EQ(errorOf(std::string(1 << 20, '9')), ExpressionError::Overflow);
+    EXPECT_DOUBLE_EQ(valueOf("0." + std::string(1 << 20, '0') + "1"), 0);
+    EXPECT_DOUBLE_EQ(valueOf("1e-99999999999999999999"), 0);
+    EXPECT_EQ(errorOf("1e99999999999999999999"), ExpressionError::Overflow);
+    std::string sum = "1";
+    for (int i = 0; i < 200000; ++i)
+        sum += "+1";
+    EXPECT_DOUBLE_EQ(valueOf(sum), 200001);
+    EXPECT_EQ(errorOf(std::string(100000, '+')), ExpressionError::Syntax);
+    EXPECT_EQ(errorOf(std::string(1000, '\0')), ExpressionError::Syntax);
+}
+
+TEST(ExpressionText, RoundedToFivePlacesAndWrittenPlainly) {
+    const std::pair<double, const char*> cases[] = {
+        {25, "25"},
+        {1.0 / 3, "0.33333"},
+        {2.0 / 3, "0.66667"},
+        {-2.0 / 3, "-0.66667"},
+        {0.000005, "0.00001"},
+        {-0.000005, "0"},
+        {0, "0"},
+        {-1, "-1"},
+        {1e15, "1E+15"},
+        {123456789012345, "123456789012345"},
+        {-1e20 / 3, "-3.33333333333333E+19"},
+        {1e300, "1E+300"},
+    };
+    for (auto [value, text] : cases) {
+        engine::ExpressionValue r = engine::roundToFivePlaces(value);
+        ASSERT_TRUE(std::holds_alternative<double>(r)) << value;
+        EXPECT_EQ(engine::numberToText(std::get<double>(r)), text) << value;
+    }
+    EXPECT_TRUE(std::holds_alternative<ExpressionError>(engine::roundToFivePlaces(1e305)));
+}
+
+TEST(ExpressionRows, ResultIntoRowTwoOrMessageWithRowTwoKept) {
+    testsupport::Screen ok = testsupport::runCalculator("简易计算器", {{"_", "(((3+2)*5)-5)/4"}});
+    EXPECT_EQ(ok.message, "");
+    EXPECT_EQ(ok.captions, (std::vector<std::string>{"请输入算式", "计算结果是"}));
+
+    catalogue::MemoryView view;
+    catalogue::CalculatorSession session(view);
+    view.attach(&session);
+    session.select("长度");
+    view.setRowText(1, "2/3");
+    session.compute();
+    EXPECT_EQ(view.rows().at(2).text, "0.66667");
+    view.setRowText(1, "(1");
+    session.compute();
+    EXPECT_EQ(view.message(), "     错误的表达式，请查证后输入！");
+    EXPECT_EQ(view.rows().at(2).text, "0.66667");
+    view.setRowText(1, "(1)");
+    EXPECT_EQ(view.message(), "");
+    view.setRowText(1, "");
+    session.compute();
+    EXPECT_EQ(view.message(), "     错误的表达式，请查证后输入！");
+}
+
+} // namespace
