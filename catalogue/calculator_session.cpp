@@ -26,7 +26,7 @@ void CalculatorSession::select(std::string_view nodeText) {
             m_view.setFrame(entry.sheet->figureFrame);
         }
         m_state.rowCount = 2;
-        m_state.inputLetters = "_";
+        m_state.inputLetters.assign(1, kExpressionLetter);
     }
     SJJS();
     m_previousRowCount = m_state.rowCount;

@@ -12,6 +12,7 @@ inline constexpr std::string_view kInputCaptionPrefix = "请输入_";
 inline constexpr std::string_view kExpressionCaption = "请输入算式";
 inline constexpr std::string_view kExpressionResultCaption = "计算结果是";
 inline constexpr std::string_view kFigureMovie = "/hsjs.lnk";
+inline constexpr char kExpressionLetter = '_'; // the letters of the two-row layout
 
 // Rows are 30 pixels apart; a row's caption sits 3 pixels lower than its box.
 inline constexpr int kRowPitch = 30;

@@ -1,0 +1,268 @@
+#include "catalogue/form3.h"
+
+#include "catalogue/catalogue_data.h"
+#include "platform/figure_player.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <unordered_map>
+
+namespace catalogue {
+
+namespace {
+
+const QColor kBackground(0xCC, 0xE8, 0xFF);
+const QColor kTitle(0xB3, 0x5A, 0x00);
+const QColor kHeading(0x00, 0x80, 0x00);
+const QColor kNotesText(0x00, 0x00, 0x80);
+const QColor kNotesBack(0xE0, 0xFF, 0xFF);
+const QColor kCaption(0x80, 0x00, 0x80);
+const QColor kMessage(0xFF, 0x00, 0x00);
+
+QFont songti(double points, bool bold = false) {
+    QFont f(QStringLiteral("宋体"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, QRect geometry, const QFont& font,
+              const QColor& colour = Qt::black) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromUtf8(name));
+    l->setGeometry(geometry);
+    l->setFont(font);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, colour);
+    l->setPalette(p);
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, int left) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromUtf8(name));
+    b->setGeometry(left, 480, 89, 33);
+    QFont f(QStringLiteral("黑体"));
+    f.setPointSizeF(10.5);
+    f.setBold(true);
+    b->setFont(f);
+    return b;
+}
+
+QString fromStd(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+} // namespace
+
+Form3::Form3(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("巧匠宝典 — 数据计算"));
+    setFixedSize(740, 527);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, kBackground);
+    setPalette(p);
+
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setGeometry(8, 8, 201, 513);
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setFont(songti(9));
+    TreeView1->setIndentation(16);
+
+    Label1 =
+        label(this, "Label1", QStringLiteral("巧匠宝典 V1.0"), {328, 8, 297, 25}, songti(14, true), kTitle);
+    Label2 =
+        label(this, "Label2", QStringLiteral("简单说明及备注"), {384, 40, 153, 25}, songti(12), kHeading);
+
+    Text1 = new QPlainTextEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(216, 64, 513, 153);
+    Text1->setFont(songti(10.5));
+    Text1->setReadOnly(true);
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette tp = Text1->palette();
+    tp.setColor(QPalette::Text, kNotesText);
+    tp.setColor(QPalette::Base, kNotesBack);
+    Text1->setPalette(tp);
+
+    Picture1 = new QWidget(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(216, 224, 200, 170);
+    ShockwaveFlash1 = new platform::FigurePlayer(Picture1);
+    ShockwaveFlash1->setGeometry(0, 0, 200, 170);
+
+    Picture2 = new QWidget(this);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->setGeometry(424, 224, 305, 250);
+    Picture2->setAutoFillBackground(true);
+    QPalette pp = Picture2->palette();
+    pp.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
+    Picture2->setPalette(pp);
+
+    Label3 =
+        label(this, "Label3",
+              QStringLiteral("    请在指定位置输入单位统一的合法已知数据，然后点击计算按钮即可得到对应结果！ "
+                             "木鱼山 ▄︻┳一· "),
+              {216, 400, 201, 65}, songti(9));
+    Label3->setWordWrap(true);
+    Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label5 = label(this, "Label5", QString(), {216, 472, 201, 49}, songti(9, true), kMessage);
+    Label5->setWordWrap(true);
+    Label5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    计算 = button(this, "计算", "计 算", 424);
+    Command2 = button(this, "Command2", "清 除", 532);
+    Command1 = button(this, "Command1", "返 回", 640);
+
+    connect(计算, &QPushButton::clicked, this, [this] { m_session.compute(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { m_session.clear(); });
+    connect(Command1, &QPushButton::clicked, this, &Form3::backRequested);
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { nodeClicked(item); });
+    // Enter on a node selects it as a click does.
+    connect(TreeView1, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { nodeClicked(item); });
+    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { nodeDoubleClicked(); });
+
+    XMB();
+}
+
+void Form3::XMB() {
+    std::unordered_map<std::string_view, QTreeWidgetItem*> byKey;
+    QTreeWidgetItem* last = nullptr;
+    for (const CatalogueNode& n : catalogueNodes()) {
+        auto parent = byKey.find(n.parentKey);
+        QTreeWidgetItem* item = n.parentKey.empty() || parent == byKey.end()
+                                    ? new QTreeWidgetItem(TreeView1)
+                                    : new QTreeWidgetItem(parent->second);
+        item->setText(0, QString::fromUtf8(n.text.data(), static_cast<qsizetype>(n.text.size())));
+        if (!n.key.empty())
+            byKey[n.key] = item;
+        last = item;
+    }
+    // Make the last node visible: its ancestors expanded, the tree scrolled to it.
+    for (QTreeWidgetItem* a = last ? last->parent() : nullptr; a; a = a->parent())
+        a->setExpanded(true);
+    if (last)
+        TreeView1->scrollToItem(last);
+}
+
+void Form3::nodeClicked(QTreeWidgetItem* item) {
+    if (item)
+        m_session.select(item->text(0).toStdString());
+}
+
+void Form3::nodeDoubleClicked() {
+    QTreeWidgetItem* item = TreeView1->currentItem();
+    if (!item || item->childCount() == 0)
+        return;
+    for (QTreeWidgetItem* a = item->parent(); a; a = a->parent())
+        a->setExpanded(true);
+    TreeView1->scrollToItem(item);
+}
+
+QLabel* Form3::rowLabel(int row) const {
+    auto it = m_rows.find(row);
+    return it == m_rows.end() ? nullptr : it->second.label;
+}
+
+QLineEdit* Form3::rowBox(int row) const {
+    auto it = m_rows.find(row);
+    return it == m_rows.end() ? nullptr : it->second.box;
+}
+
+void Form3::createRow(int row, int labelTop, int boxTop) {
+    destroyRow(row);
+    auto* caption = label(Picture2, "", QString(), {2, labelTop, 100, 25}, songti(10.5), kCaption);
+    caption->setObjectName(QStringLiteral("Label4(%1)").arg(row));
+    caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    caption->hide();
+    auto* box = new QLineEdit(Picture2);
+    box->setObjectName(QStringLiteral("Text2(%1)").arg(row));
+    box->setGeometry(105, boxTop, 192, 25);
+    box->setFont(songti(10.5));
+    box->hide();
+    connect(box, &QLineEdit::textChanged, this, [this] { m_session.rowChanged(); });
+    // Enter in a row computes, as a press of 计 算 would.
+    connect(box, &QLineEdit::returnPressed, 计算, &QPushButton::click);
+    m_rows[row] = {caption, box};
+}
+
+void Form3::destroyRow(int row) {
+    auto it = m_rows.find(row);
+    if (it == m_rows.end())
+        return;
+    delete it->second.label;
+    delete it->second.box;
+    m_rows.erase(it);
+}
+
+void Form3::setRowCaption(int row, const std::string& caption) {
+    if (QLabel* l = rowLabel(row))
+        l->setText(fromStd(caption));
+}
+
+void Form3::showRow(int row) {
+    if (auto it = m_rows.find(row); it != m_rows.end()) {
+        it->second.label->show();
+        it->second.box->show();
+    }
+}
+
+std::string Form3::rowText(int row) const {
+    QLineEdit* box = rowBox(row);
+    return box ? box->text().toStdString() : std::string();
+}
+
+void Form3::setRowText(int row, const std::string& text) {
+    if (QLineEdit* box = rowBox(row))
+        box->setText(fromStd(text));
+}
+
+void Form3::setMessage(const std::string& message) {
+    Label5->setText(fromStd(message));
+}
+
+void Form3::setNotes(const std::string& notes) {
+    // The notes text separates its lines with CR LF; the box wants plain line feeds.
+    Text1->setPlainText(fromStd(notes).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void Form3::setMovie(const std::string& path) {
+    ShockwaveFlash1->setMovie(fromStd(path));
+}
+
+void Form3::setFrame(int frame) {
+    ShockwaveFlash1->setFrame(frame);
+}
+
+void Form3::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        m_session.activate(QCoreApplication::applicationDirPath().toStdString());
+}
+
+// The original had no close control; closing is taken as 返 回, so the program is never left
+// running with no window shown.
+void Form3::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    emit backRequested();
+}
+
+void Form3::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        emit backRequested();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace catalogue

@@ -1,0 +1,83 @@
+#pragma once
+
+// Form3, the calculator window. In: clicks on the catalogue tree, typing into the input rows,
+// the buttons 计 算, 清 除 and 返 回. Out: the notes of the selected entry, its figure, the rows
+// with their captions and results, the message line; backRequested() when the user leaves
+// (返 回, Esc or the window's close control). The behaviour lives in CalculatorSession; this
+// window only maps its operations onto widgets.
+
+#include "catalogue/calculator_session.h"
+#include "catalogue/calculator_view.h"
+
+#include <QWidget>
+
+#include <map>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace platform {
+class FigurePlayer;
+}
+
+namespace catalogue {
+
+class Form3 : public QWidget, private CalculatorView {
+    Q_OBJECT
+public:
+    explicit Form3(QWidget* parent = nullptr);
+
+    const CalculatorSession& session() const { return m_session; }
+    QLabel* rowLabel(int row) const;
+    QLineEdit* rowBox(int row) const;
+
+signals:
+    void backRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void XMB();
+    void nodeClicked(QTreeWidgetItem* item);
+    void nodeDoubleClicked();
+
+    void createRow(int row, int labelTop, int boxTop) override;
+    void destroyRow(int row) override;
+    void setRowCaption(int row, const std::string& caption) override;
+    void showRow(int row) override;
+    std::string rowText(int row) const override;
+    void setRowText(int row, const std::string& text) override;
+    void setMessage(const std::string& message) override;
+    void setNotes(const std::string& notes) override;
+    void setMovie(const std::string& path) override;
+    void setFrame(int frame) override;
+
+    QTreeWidget* TreeView1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QPlainTextEdit* Text1;
+    QWidget* Picture1;
+    platform::FigurePlayer* ShockwaveFlash1;
+    QWidget* Picture2;
+    QLabel* Label3;
+    QLabel* Label5;
+    QPushButton* 计算;
+    QPushButton* Command2;
+    QPushButton* Command1;
+
+    struct Row {
+        QLabel* label;
+        QLineEdit* box;
+    };
+    std::map<int, Row> m_rows;
+    CalculatorSession m_session{*this};
+};
+
+} // namespace catalogue

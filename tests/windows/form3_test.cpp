@@ -1,0 +1,169 @@
+#include "catalogue/form3.h"
+#include "platform/figure_player.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using catalogue::Form3;
+
+QTreeWidgetItem* findItem(QTreeWidget* tree, const QString& text) {
+    auto items = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return items.size() == 1 ? items.front() : nullptr;
+}
+
+struct Window {
+    Form3 form;
+    QTreeWidget* tree = form.findChild<QTreeWidget*>("TreeView1");
+    Window() { form.show(); }
+
+    void clickNode(const QString& text) {
+        QTreeWidgetItem* item = findItem(tree, text);
+        ASSERT_NE(item, nullptr) << text.toStdString();
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    }
+    void type(int row, const QString& text) {
+        QLineEdit* box = form.rowBox(row);
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+    void press(const char* name) {
+        QTest::mouseClick(form.findChild<QPushButton*>(QString::fromUtf8(name)), Qt::LeftButton);
+    }
+    QString caption(int row) { return form.rowLabel(row)->text(); }
+    QString text(int row) { return form.rowBox(row)->text(); }
+    QString message() { return form.findChild<QLabel*>("Label5")->text(); }
+    platform::FigurePlayer* player() { return form.findChild<platform::FigurePlayer*>("ShockwaveFlash1"); }
+};
+
+TEST(Form3, LayoutAtItsDesignedSize) {
+    Window w;
+    EXPECT_EQ(w.form.size(), QSize(740, 527));
+    const std::pair<const char*, QRect> controls[] = {
+        {"TreeView1", {8, 8, 201, 513}},    {"Label1", {328, 8, 297, 25}},
+        {"Label2", {384, 40, 153, 25}},     {"Text1", {216, 64, 513, 153}},
+        {"Picture1", {216, 224, 200, 170}}, {"Picture2", {424, 224, 305, 250}},
+        {"Label3", {216, 400, 201, 65}},    {"Label5", {216, 472, 201, 49}},
+        {"计算", {424, 480, 89, 33}},       {"Command2", {532, 480, 89, 33}},
+        {"Command1", {640, 480, 89, 33}},
+    };
+    for (const auto& [name, rect] : controls) {
+        QWidget* c = w.form.findChild<QWidget*>(QString::fromUtf8(name));
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_EQ(c->geometry(), rect) << name;
+    }
+    EXPECT_EQ(w.form.findChild<QPushButton*>("计算")->text(), QStringLiteral("计 算"));
+    EXPECT_EQ(w.form.findChild<QPushButton*>("Command2")->text(), QStringLiteral("清 除"));
+    EXPECT_EQ(w.form.findChild<QPushButton*>("Command1")->text(), QStringLiteral("返 回"));
+    EXPECT_EQ(w.player()->parentWidget()->objectName(), QStringLiteral("Picture1"));
+}
+
+TEST(Form3, TreeHoldsTheCatalogueWithItsInitialView) {
+    Window w;
+    int count = 0;
+    QStringList expanded;
+    for (QTreeWidgetItemIterator it(w.tree); *it; ++it) {
+        ++count;
+        if ((*it)->isExpanded())
+            expanded << (*it)->text(0);
+    }
+    EXPECT_EQ(count, 96);
+    EXPECT_EQ(w.tree->topLevelItemCount(), 2);
+    EXPECT_EQ(expanded, (QStringList{QStringLiteral("常用计算"), QStringLiteral("电工计算")}));
+    QTreeWidgetItem* last = findItem(w.tree, QStringLiteral("谐振频率"));
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(w.tree->viewport()->rect().contains(w.tree->visualItemRect(last)));
+    EXPECT_EQ(findItem(w.tree, QStringLiteral("常用计算"))->child(0)->text(0), QStringLiteral("简易计算器"));
+}
+
+TEST(Form3, RectangleSolvesFromTheWindow) {
+    Window w;
+    w.clickNode(QStringLiteral("长方形"));
+    EXPECT_EQ(w.caption(1), QStringLiteral("请输入_F"));
+    EXPECT_TRUE(w.form.findChild<QPlainTextEdit*>("Text1")->toPlainText().startsWith(
+        QStringLiteral("长方形的计算:\n面积(F)")));
+    EXPECT_EQ(w.player()->frame(), 3);
+    w.type(2, "3");
+    w.type(3, "4");
+    w.press("计算");
+    const QString captions[] = {"经计算 F=", "经计算 a=", "经计算 b=", "经计算 d="};
+    const QString texts[] = {"12.", "3.", "4.", "5."};
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(w.caption(i), captions[i - 1]);
+        EXPECT_EQ(w.text(i), texts[i - 1]);
+        EXPECT_TRUE(w.form.rowLabel(i)->isVisible());
+    }
+    EXPECT_EQ(w.form.rowLabel(4)->geometry(), QRect(2, 96, 100, 25));
+    EXPECT_EQ(w.form.rowBox(4)->geometry(), QRect(105, 93, 192, 25));
+
+    w.press("Command2");
+    EXPECT_EQ(w.caption(4), QStringLiteral("请输入_d"));
+    EXPECT_EQ(w.text(1), QString());
+}
+
+TEST(Form3, RefusalShowsTheMessageUntilARowChanges) {
+    Window w;
+    w.clickNode(QStringLiteral("长方形"));
+    w.type(2, "5");
+    w.type(4, "3");
+    QTest::keyClick(w.form.rowBox(4), Qt::Key_Return); // Enter computes too
+    EXPECT_EQ(w.message(), QStringLiteral("     已知条件错误，请查证后输入！"));
+    EXPECT_EQ(w.text(2), QStringLiteral("5"));
+    EXPECT_EQ(w.caption(2), QStringLiteral("请输入_a"));
+    QTest::keyClicks(w.form.rowBox(4), "0");
+    EXPECT_EQ(w.message(), QString());
+}
+
+TEST(Form3, SheetGivesTheExpressionRows) {
+    Window w;
+    w.clickNode(QStringLiteral("单位换算"));
+    QTreeWidgetItem* general = findItem(w.tree, QStringLiteral("通用单位换算"));
+    general->parent()->setExpanded(true);
+    general->setExpanded(true);
+    w.clickNode(QStringLiteral("长度"));
+    EXPECT_EQ(w.caption(1), QStringLiteral("请输入算式"));
+    EXPECT_EQ(w.caption(2), QStringLiteral("计算结果是"));
+    EXPECT_EQ(w.form.rowBox(3), nullptr);
+    w.type(1, "(((3+2)*5)-5)/4");
+    w.press("计算");
+    EXPECT_EQ(w.text(2), QStringLiteral("5"));
+    w.type(1, "(1");
+    w.press("计算");
+    EXPECT_EQ(w.message(), QStringLiteral("     错误的表达式，请查证后输入！"));
+    EXPECT_EQ(w.text(2), QStringLiteral("5"));
+}
+
+TEST(Form3, BackKeepsEverythingButTheFrame) {
+    Window w;
+    QSignalSpy back(&w.form, &Form3::backRequested);
+    w.clickNode(QStringLiteral("长方形"));
+    w.type(2, "3");
+    EXPECT_EQ(w.player()->frame(), 3);
+    w.press("Command1");
+    EXPECT_EQ(back.count(), 1);
+    w.form.hide();
+    w.form.show();
+    EXPECT_EQ(w.player()->frame(), 0);
+    EXPECT_TRUE(w.player()->movie().endsWith(QStringLiteral("/hsjs.lnk")));
+    EXPECT_EQ(w.text(2), QStringLiteral("3"));
+    EXPECT_TRUE(
+        w.form.findChild<QPlainTextEdit*>("Text1")->toPlainText().startsWith(QStringLiteral("长方形")));
+
+    // The close control and Esc leave the same way, and the window is not destroyed.
+    EXPECT_FALSE(w.form.close());
+    QTest::keyClick(&w.form, Qt::Key_Escape);
+    EXPECT_EQ(back.count(), 3);
+}
+
+} // namespace
