@@ -1,13 +1,26 @@
-// The program's start.
-#include "catalogue/form3.h"
+// The program's start: the font mapping, the single-instance check, then the main window.
+#include "app/navigator.h"
+#include "app/single_instance.h"
 #include "platform/fonts.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("qiaojiang"));
+    QApplication::setApplicationDisplayName(QStringLiteral("巧匠宝典"));
+    QApplication::setDesktopFileName(QStringLiteral("qiaojiang"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/qiaojiang.svg")));
     platform::mapWindowsFontFamilies();
-    catalogue::Form3 form3;
-    form3.show();
+
+    app::SingleInstance instance;
+    if (!instance.acquire()) {
+        app::tellAlreadyRunning();
+        return 0;
+    }
+    app::Navigator navigator;
+    QObject::connect(&navigator, &app::Navigator::finished, &app, &QApplication::quit);
+    navigator.start();
     return app.exec();
 }

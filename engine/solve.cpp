@@ -32,7 +32,7 @@ ComputeOutcome computeRequest(CalculatorState& state, const std::vector<std::str
     if (state.rowCount < 2)
         return {};
 
-    const int rows = std::min<int>(state.rowCount, static_cast<int>(state.slots.size()) - 1);
+    const int rows = std::min<int>(state.rowCount, static_cast<int>(state.valueSlots.size()) - 1);
     int givenCount = 0;
     std::string givenSlots;
     bool unreadable = false;
@@ -42,8 +42,8 @@ ComputeOutcome computeRequest(CalculatorState& state, const std::vector<std::str
         // A number beyond the double range cannot be computed with.
         if (!v)
             unreadable = true;
-        state.slots[i] = v.value_or(0);
-        if (state.slots[i] > 0) {
+        state.valueSlots[i] = v.value_or(0);
+        if (state.valueSlots[i] > 0) {
             givenSlots += std::to_string(i);
             ++givenCount;
         }
@@ -60,25 +60,25 @@ ComputeOutcome FGSJS(CalculatorState& state) {
         return knownConditionsFailure();
     CaseSlots s;
     for (std::size_t i = 0; i < s.size(); ++i)
-        s[i] = state.slots[i];
+        s[i] = state.valueSlots[i];
     try {
         c->run(s);
     } catch (const CaseFailure&) {
         return knownConditionsFailure();
     }
     for (std::size_t i = 0; i < s.size(); ++i)
-        state.slots[i] = s[i].value();
+        state.valueSlots[i] = s[i].value();
     return {XSCX(state), {}};
 }
 
 std::vector<RowWrite> XSCX(const CalculatorState& state) {
     std::vector<std::string> letters = splitCharacters(state.inputLetters);
     std::vector<RowWrite> writes;
-    const int rows = std::min<int>(state.rowCount, static_cast<int>(state.slots.size()) - 1);
+    const int rows = std::min<int>(state.rowCount, static_cast<int>(state.valueSlots.size()) - 1);
     for (int i = 1; i <= rows; ++i) {
         std::string letter = i <= static_cast<int>(letters.size()) ? letters[i - 1] : "";
         writes.push_back({i, std::string(kResultCaptionStart) + letter + std::string(kResultCaptionEnd),
-                          formatResult(state.slots[i])});
+                          formatResult(state.valueSlots[i])});
     }
     return writes;
 }

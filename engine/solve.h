@@ -21,7 +21,7 @@ struct CalculatorState {
     std::string inputLetters;
     std::string calcCode;
     int requiredKnowns = 0;
-    ValueSlots slots{};
+    ValueSlots valueSlots{};
     std::string knownKey;
 };
 
@@ -42,7 +42,7 @@ struct ComputeOutcome {
 // The compute request. rowTexts holds the current text of rows 1 .. rowCount, in order.
 ComputeOutcome computeRequest(CalculatorState& state, const std::vector<std::string>& rowTexts);
 
-// The formula engine: runs the case for state.knownKey on state.slots and, on success, writes every
+// The formula engine: runs the case for state.knownKey on state.valueSlots and, on success, writes every
 // row back; on any refusal or fault, the known-conditions message and no rows.
 ComputeOutcome FGSJS(CalculatorState& state);
 

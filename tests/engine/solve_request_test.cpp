@@ -47,7 +47,7 @@ TEST(ComputeRequest, ZeroAndNegativeRowsAreStoredButNotGiven) {
     engine::CalculatorState s = rectangle();
     engine::ComputeOutcome out = engine::computeRequest(s, {"-1", "3", "4", "0"});
     EXPECT_EQ(s.knownKey, "CFX23");
-    EXPECT_EQ(s.slots[1], 12); // derived over the negative row
+    EXPECT_EQ(s.valueSlots[1], 12); // derived over the negative row
     EXPECT_TRUE(out.message.empty());
 }
 

@@ -1,0 +1,47 @@
+#include "app/navigator.h"
+
+#include "catalogue/form3.h"
+#include "shell/form1.h"
+#include "shell/form2.h"
+
+namespace app {
+
+Navigator::Navigator() : m_form1(std::make_unique<shell::Form1>()) {
+    connect(m_form1.get(), &shell::Form1::calculatorRequested, this, &Navigator::showCalculator);
+    connect(m_form1.get(), &shell::Form1::leaveRequested, this, &Navigator::leave);
+}
+
+Navigator::~Navigator() = default;
+
+void Navigator::start() {
+    m_form1->show();
+}
+
+void Navigator::showCalculator() {
+    if (!m_form3) {
+        m_form3 = std::make_unique<catalogue::Form3>();
+        connect(m_form3.get(), &catalogue::Form3::backRequested, this, [this] { backToMain(m_form3.get()); });
+    }
+    m_form1->hide();
+    m_form3->show();
+    m_form3->activateWindow();
+}
+
+void Navigator::backToMain(QWidget* from) {
+    m_form1->show();
+    m_form1->activateWindow();
+    from->hide();
+}
+
+void Navigator::leave() {
+    if (m_form2)
+        return;
+    m_form1->hide();
+    if (m_form3)
+        m_form3->hide();
+    m_form2 = std::make_unique<shell::Form2>();
+    connect(m_form2.get(), &shell::Form2::finished, this, &Navigator::finished);
+    m_form2->show();
+}
+
+} // namespace app

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+namespace catalogue {
+class Form3;
+}
+namespace shell {
+class Form1;
+class Form2;
+} // namespace shell
+
+namespace app {
+
+// Leads the user between the windows: exactly one of the main window and the working windows is
+// visible at a time, until the farewell. A working window is made the first time it is wanted and
+// afterwards only hidden and shown, so what it holds lives until the program ends.
+class Navigator : public QObject {
+    Q_OBJECT
+public:
+    Navigator();
+    ~Navigator() override;
+
+    void start();
+    shell::Form1* mainWindow() const { return m_form1.get(); }
+    catalogue::Form3* calculatorWindow() const { return m_form3.get(); }
+    shell::Form2* farewell() const { return m_form2.get(); }
+
+signals:
+    // The farewell is over: the program ends.
+    void finished();
+
+private:
+    void showCalculator();
+    void backToMain(QWidget* from);
+    void leave();
+
+    std::unique_ptr<shell::Form1> m_form1;
+    std::unique_ptr<catalogue::Form3> m_form3;
+    std::unique_ptr<shell::Form2> m_form2;
+};
+
+} // namespace app

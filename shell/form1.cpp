@@ -1,0 +1,151 @@
+#include "shell/form1.h"
+
+#include "platform/animation_player.h"
+#include "shell/help_text.h"
+#include "shell/print_panel.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace shell {
+
+namespace {
+
+const QColor kLavender(0xE6, 0xE6, 0xFA);
+const QColor kHelpText(0xB3, 0x5A, 0x00);
+
+QFont songti(double points, bool bold = false) {
+    QFont f(QStringLiteral("宋体"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+} // namespace
+
+Form1::Form1(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromUtf8(kMainWindowTitle));
+    setFixedSize(670, 460);
+    setMouseTracking(true);
+
+    Picture1 = new PrintPanel(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(0, 0, 500, 460);
+    Picture1->setFont(songti(12));
+    QPalette hp = Picture1->palette();
+    hp.setColor(QPalette::Window, kLavender);
+    hp.setColor(QPalette::WindowText, kHelpText);
+    Picture1->setPalette(hp);
+    // Movement over the panels is not movement over the window's own surface.
+    Picture1->setAttribute(Qt::WA_NoMousePropagation);
+
+    ShockwaveFlash1 = new platform::AnimationPlayer(Picture1);
+    ShockwaveFlash1->setGeometry(0, 0, 500, 460);
+
+    Picture2 = new QWidget(this);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->setGeometry(504, 16, 162, 241);
+    Picture2->setAttribute(Qt::WA_NoMousePropagation);
+
+    const struct {
+        QPushButton** button;
+        const char* name;
+        const char* caption;
+    } buttons[] = {
+        {&查找按钮, "查找按钮", "资料查找"}, {&存储器, "存储器", "数据计算"},
+        {&打开程序, "打开程序", "打开程序"}, {&帮助, "帮助", "帮    助"},
+        {&Command5, "Command5", "离    开"},
+    };
+    int top = 8;
+    for (const auto& b : buttons) {
+        auto* button = new QPushButton(QString::fromUtf8(b.caption), Picture2);
+        button->setObjectName(QString::fromUtf8(b.name));
+        button->setGeometry(4, top, 150, 25);
+        button->setFont(songti(14.25, true));
+        QPalette bp = button->palette();
+        bp.setColor(QPalette::Button, kLavender);
+        button->setPalette(bp);
+        *b.button = button;
+        top += 26;
+    }
+    查找按钮->setDefault(true);
+
+    connect(查找按钮, &QPushButton::clicked, this, &Form1::searchRequested);
+    connect(存储器, &QPushButton::clicked, this, &Form1::calculatorRequested);
+    connect(打开程序, &QPushButton::clicked, this, &Form1::registrationRequested);
+    connect(帮助, &QPushButton::clicked, this, &Form1::showHelp);
+    connect(Command5, &QPushButton::clicked, this, &Form1::leaveRequested);
+}
+
+void Form1::showHelp() {
+    ShockwaveFlash1->hide();
+    Picture1->clear();
+    for (const HelpLine& line : helpLines())
+        Picture1->printLine(line.indent,
+                            QString::fromUtf8(line.text.data(), static_cast<qsizetype>(line.text.size())));
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        ShockwaveFlash1->setMovie(QCoreApplication::applicationDirPath() +
+                                  QString::fromUtf8(kAnimationMovie));
+}
+
+void Form1::mouseMoveEvent(QMouseEvent* event) {
+    ShockwaveFlash1->show();
+    QWidget::mouseMoveEvent(event);
+}
+
+void Form1::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter presses the focused button, or else the default one.
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget()))
+            focused->click();
+        else
+            查找按钮->click();
+        return;
+    case Qt::Key_Escape:
+        Command5->click();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    emit leaveRequested();
+}
+
+// The background: a quiet drafting sheet in blue-grey, fading downwards.
+void Form1::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, QColor(0xDC, 0xE6, 0xF0));
+    g.setColorAt(1, QColor(0xB4, 0xC6, 0xDA));
+    p.fillRect(rect(), g);
+    for (int x = 0; x < width(); x += 12) {
+        p.setPen(QPen(QColor(255, 255, 255, x % 60 == 0 ? 140 : 60), 1));
+        p.drawLine(x, 0, x, height());
+    }
+    for (int y = 0; y < height(); y += 12) {
+        p.setPen(QPen(QColor(255, 255, 255, y % 60 == 0 ? 140 : 60), 1));
+        p.drawLine(0, y, width(), y);
+    }
+    p.setPen(QColor(0x5A, 0x70, 0x88));
+    QFont f(QStringLiteral("楷体"));
+    f.setPointSizeF(16);
+    p.setFont(f);
+    p.drawText(QRect(500, 300, 170, 120), Qt::AlignCenter, QStringLiteral("巧匠宝典\n木鱼山"));
+}
+
+} // namespace shell

@@ -1,0 +1,187 @@
+#include "app/navigator.h"
+#include "app/single_instance.h"
+#include "catalogue/form3.h"
+#include "platform/animation_player.h"
+#include "shell/form1.h"
+#include "shell/form2.h"
+#include "shell/print_panel.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Form1, LayoutAndButtonsInOrder) {
+    shell::Form1 form;
+    EXPECT_EQ(form.size(), QSize(670, 460));
+    EXPECT_EQ(form.windowTitle().left(4), QStringLiteral("巧匠宝典"));
+    const char* names[] = {"查找按钮", "存储器", "打开程序", "帮助", "Command5"};
+    const char* captions[] = {"资料查找", "数据计算", "打开程序", "帮    助", "离    开"};
+    int top = -1;
+    for (int i = 0; i < 5; ++i) {
+        auto* b = form.findChild<QPushButton*>(QString::fromUtf8(names[i]));
+        ASSERT_NE(b, nullptr) << names[i];
+        EXPECT_EQ(b->text(), QString::fromUtf8(captions[i]));
+        EXPECT_EQ(b->size(), QSize(150, 25));
+        EXPECT_GT(b->y(), top);
+        top = b->y();
+    }
+    EXPECT_EQ(form.findChild<QWidget*>("Picture1")->geometry(), QRect(0, 0, 500, 460));
+    EXPECT_EQ(form.findChild<QWidget*>("Picture2")->geometry(), QRect(504, 16, 162, 241));
+    EXPECT_EQ(form.player()->geometry(), QRect(0, 0, 500, 460));
+}
+
+TEST(Form1, HelpPrintsTheLinesOnceAndMovementBringsTheAnimationBack) {
+    shell::Form1 form;
+    form.show();
+    EXPECT_TRUE(form.player()->isVisible());
+    EXPECT_TRUE(form.player()->movie().endsWith(QStringLiteral("/CXT.lnk")));
+    auto* help = form.findChild<QPushButton*>("帮助");
+    QTest::mouseClick(help, Qt::LeftButton);
+    QTest::mouseClick(help, Qt::LeftButton);
+    EXPECT_FALSE(form.player()->isVisible());
+    const QStringList& lines = form.helpPanel()->lines();
+    ASSERT_EQ(lines.size(), 26);
+    EXPECT_EQ(lines.front(), QStringLiteral("欢迎使用木鱼山软件"));
+    EXPECT_EQ(lines.back(), QStringLiteral("木鱼山 启"));
+
+    QTest::mouseMove(form.findChild<QWidget*>("Picture2"), QPoint(80, 230));
+    EXPECT_FALSE(form.player()->isVisible()) << "movement over a panel does not count";
+    QTest::mouseMove(&form, QPoint(600, 400));
+    EXPECT_TRUE(form.player()->isVisible());
+}
+
+TEST(Form1, EnterSearchesEscapeAndCloseLeave) {
+    shell::Form1 form;
+    form.show();
+    QSignalSpy search(&form, &shell::Form1::searchRequested);
+    QSignalSpy leave(&form, &shell::Form1::leaveRequested);
+    QTest::keyClick(&form, Qt::Key_Return);
+    EXPECT_EQ(search.count(), 1);
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_EQ(leave.count(), 1);
+    EXPECT_FALSE(form.close());
+    EXPECT_EQ(leave.count(), 2);
+}
+
+TEST(Navigator, ExactlyOneWindowIsVisible) {
+    app::Navigator nav;
+    nav.start();
+    EXPECT_TRUE(nav.mainWindow()->isVisible());
+    QTest::mouseClick(nav.mainWindow()->findChild<QPushButton*>("存储器"), Qt::LeftButton);
+    ASSERT_NE(nav.calculatorWindow(), nullptr);
+    EXPECT_FALSE(nav.mainWindow()->isVisible());
+    EXPECT_TRUE(nav.calculatorWindow()->isVisible());
+    catalogue::Form3* first = nav.calculatorWindow();
+    QTest::mouseClick(first->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    EXPECT_TRUE(nav.mainWindow()->isVisible());
+    EXPECT_FALSE(first->isVisible());
+    QTest::mouseClick(nav.mainWindow()->findChild<QPushButton*>("存储器"), Qt::LeftButton);
+    EXPECT_EQ(nav.calculatorWindow(), first) << "the working window is made once";
+
+    QTest::mouseClick(first->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    QTest::mouseClick(nav.mainWindow()->findChild<QPushButton*>("Command5"), Qt::LeftButton);
+    ASSERT_NE(nav.farewell(), nullptr);
+    EXPECT_TRUE(nav.farewell()->isVisible());
+    EXPECT_FALSE(nav.mainWindow()->isVisible());
+    EXPECT_FALSE(first->isVisible());
+}
+
+TEST(Form2, EndsAfterFourSecondsOrOnAGlyph) {
+    shell::Form2 farewell;
+    farewell.show();
+    EXPECT_EQ(farewell.timer().interval(), 4000);
+    EXPECT_TRUE(farewell.timer().isActive());
+    EXPECT_FALSE(farewell.glyphs().isEmpty());
+    QSignalSpy done(&farewell, &shell::Form2::finished);
+
+    // Between the two characters is not the window's.
+    const QRectF box = farewell.glyphs().boundingRect();
+    QPoint gap(static_cast<int>(box.center().x()), static_cast<int>(box.center().y()));
+    ASSERT_FALSE(farewell.glyphs().contains(gap));
+    QTest::mouseClick(&farewell, Qt::LeftButton, {}, gap);
+    EXPECT_EQ(done.count(), 0);
+
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(done.wait(6000));
+    EXPECT_GE(clock.elapsed(), 3500);
+
+    shell::Form2 second;
+    second.show();
+    QSignalSpy clicked(&second, &shell::Form2::finished);
+    QPointF onGlyph;
+    for (int x = 0; x < second.width() && onGlyph.isNull(); ++x)
+        for (int y = 0; y < second.height(); ++y)
+            if (second.glyphs().contains(QPointF(x, y))) {
+                onGlyph = QPointF(x, y);
+                break;
+            }
+    QTest::mouseClick(&second, Qt::LeftButton, {}, onGlyph.toPoint());
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST(AnimationPlayer, RunsOnlyWhileVisible) {
+    platform::AnimationPlayer player;
+    EXPECT_FALSE(player.isRunning());
+    player.show();
+    EXPECT_TRUE(player.isRunning());
+    QTest::qWait(200);
+    EXPECT_GT(player.angle(), 0);
+    player.hide();
+    EXPECT_FALSE(player.isRunning());
+    double still = player.angle();
+    QTest::qWait(200);
+    EXPECT_EQ(player.angle(), still);
+}
+
+// A second start finds the lock of the first, shows the message and ends; the first goes on.
+TEST(SingleInstance, ASecondStartIsRefused) {
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QProcess first;
+    first.setProgram(QStringLiteral(QJ_PROGRAM_PATH));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    first.setProcessEnvironment(env);
+    first.start();
+    ASSERT_TRUE(first.waitForStarted());
+    for (int i = 0; i < 100 && !QFile::exists(app::SingleInstance::lockPath()); ++i)
+        QTest::qWait(50);
+    ASSERT_TRUE(QFile::exists(app::SingleInstance::lockPath()));
+
+    app::SingleInstance second;
+    EXPECT_FALSE(second.acquire());
+    QString text, title;
+    QTimer::singleShot(100, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        title = box->windowTitle();
+        EXPECT_EQ(box->buttons().size(), 1);
+        box->button(QMessageBox::Ok)->click();
+    });
+    app::tellAlreadyRunning();
+    EXPECT_EQ(text, QStringLiteral("你已经运行这个应用程序了！"));
+    EXPECT_EQ(title, QStringLiteral("感谢你的支持"));
+
+    EXPECT_EQ(first.state(), QProcess::Running) << "the first copy is undisturbed";
+    first.kill();
+    first.waitForFinished();
+    app::SingleInstance third;
+    EXPECT_TRUE(third.acquire()) << "the lock of a copy that died is taken over";
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+} // namespace
