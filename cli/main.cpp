@@ -2,6 +2,16 @@
 #include "catalogue/calculator_session.h"
 #include "catalogue/catalogue_data.h"
 #include "catalogue/memory_view.h"
+#include "search/folder_walk.h"
+#include "search/name_match.h"
+#include "search/search_texts.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
 
 #include <cstdio>
 #include <iostream>
@@ -19,7 +29,8 @@ int usage(std::string_view problem = {}) {
     std::cerr << "usage: qiaojiang-cli calc NODE [LETTER=TEXT ...]\n"
                  "       qiaojiang-cli calc NODE EXPRESSION     (a reference sheet or a category)\n"
                  "       qiaojiang-cli notes NODE\n"
-                 "       qiaojiang-cli tree\n";
+                 "       qiaojiang-cli tree\n"
+                 "       qiaojiang-cli find TEXT [FOLDER]\n";
     return kUsageError;
 }
 
@@ -79,6 +90,39 @@ int calc(const std::vector<std::string>& args) {
     return 0;
 }
 
+std::string homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    if (const passwd* pw = getpwuid(getuid()))
+        return pw->pw_dir;
+    return "/";
+}
+
+int find(const std::vector<std::string>& args) {
+    if (args.empty() || args.size() > 2)
+        return usage("find takes a TEXT and an optional FOLDER");
+    const std::string& text = args[0];
+    if (text.empty())
+        return 0; // an empty text searches nothing
+    std::string folder = args.size() == 2 ? args[1] : homeFolder();
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return usage("\"" + folder + "\" is not a folder");
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (folder != "/")
+        folder += '/';
+    std::atomic<bool> searching{true};
+    search::WalkOutcome outcome = search::walkFolders(folder, text, searching);
+    for (const search::SearchResult& r : outcome.results) {
+        std::fwrite(r.path.data(), 1, r.path.size(), stdout);
+        std::fputc('\n', stdout);
+    }
+    std::fflush(stdout);
+    std::cerr << search::summaryText(outcome.results.size(), search::searchPattern(text)) << "\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +135,8 @@ int main(int argc, char** argv) {
         return calc(args);
     if (command == "notes")
         return notes(args);
+    if (command == "find")
+        return find(args);
     if (command == "tree")
         return args.empty() ? tree() : usage("tree takes no arguments");
     return usage("unknown command \"" + command + "\"");

@@ -1,0 +1,117 @@
+#include "search/file_names.h"
+
+#include <QByteArray>
+#include <QStringDecoder>
+
+namespace search {
+
+bool isValidUtf8(std::string_view s) {
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    while (i < n) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len;
+        unsigned min;
+        unsigned cp;
+        if ((c & 0xE0) == 0xC0) {
+            len = 2, min = 0x80, cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3, min = 0x800, cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4, min = 0x10000, cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > n)
+            return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            auto b = static_cast<unsigned char>(s[i + k]);
+            if ((b & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+namespace {
+
+std::string decodeWith(const char* encoding, std::string_view raw) {
+    // Stateless: a sequence cut off at the end is an error, not something to wait for.
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    if (!decoder.isValid())
+        return {};
+    QString text = decoder.decode(QByteArrayView(raw.data(), static_cast<qsizetype>(raw.size())));
+    if (decoder.hasError())
+        return {};
+    QByteArray utf8 = text.toUtf8();
+    return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+}
+
+std::string escaped(std::string_view raw) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    std::size_t i = 0;
+    while (i < raw.size()) {
+        // Keep the runs that are valid UTF-8; escape the bytes that are not.
+        std::size_t j = i + 1;
+        while (j <= raw.size() && j - i <= 4 && !isValidUtf8(raw.substr(i, j - i)))
+            ++j;
+        if (j <= raw.size() && j - i <= 4) {
+            out.append(raw.substr(i, j - i));
+            i = j;
+            continue;
+        }
+        auto b = static_cast<unsigned char>(raw[i]);
+        out += "\\x";
+        out += hex[b >> 4];
+        out += hex[b & 15];
+        ++i;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string decodeGbk(std::string_view raw) {
+    std::string text = decodeWith("GBK", raw);
+    if (text.empty() && !raw.empty())
+        text = decodeWith("GB18030", raw);
+    return text;
+}
+
+std::string displayText(std::string_view raw) {
+    if (isValidUtf8(raw))
+        return std::string(raw);
+    std::string text = decodeGbk(raw);
+    return text.empty() ? escaped(raw) : text;
+}
+
+} // namespace search
+
+namespace search {
+
+std::string displayPath(std::string_view raw) {
+    if (isValidUtf8(raw))
+        return std::string(raw);
+    std::string out;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t slash = raw.find('/', start);
+        out += displayText(raw.substr(start, slash == std::string_view::npos ? slash : slash - start));
+        if (slash == std::string_view::npos)
+            break;
+        out += '/';
+        start = slash + 1;
+    }
+    return out;
+}
+
+} // namespace search

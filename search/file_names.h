@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace search {
+
+// File names on Linux are bytes. Old archives from Windows carry GBK names that are not UTF-8;
+// they must still be found, listed legibly and opened by their exact bytes.
+
+bool isValidUtf8(std::string_view bytes);
+
+// The legible form of a name or path: UTF-8 if it is valid, else GBK, else GB18030, else the
+// bytes that decode as neither written as \xNN.
+std::string displayText(std::string_view raw);
+
+// The legible form of a path, component by component (a UTF-8 folder may hold a GBK file).
+std::string displayPath(std::string_view raw);
+
+// Decodes bytes as GBK (then GB18030) into UTF-8; empty when neither decodes without error.
+std::string decodeGbk(std::string_view raw);
+
+} // namespace search

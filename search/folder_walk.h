@@ -1,0 +1,44 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace search {
+
+inline constexpr std::size_t kResultCapacity = 3001;
+
+// One match: the full path as the file system's bytes, where its name starts, and the name's
+// legible form for the list.
+struct SearchResult {
+    std::string path;
+    std::size_t nameOffset = 0;
+    std::string displayName;
+    std::string_view name() const { return std::string_view(path).substr(nameOffset); }
+};
+
+struct WalkOutcome {
+    std::vector<SearchResult> results;
+    bool full = false;    // a match beyond the store's capacity ended the walk
+    bool stopped = false; // the stop flag ended it
+};
+
+struct WalkOptions {
+    std::size_t capacity = kResultCapacity;
+    // Told the raw path of each folder as the walk enters it (from the walking thread).
+    std::function<void(const std::string& folder)> onFolder;
+};
+
+// Walks the tree below startFolder (raw bytes, ending with '/') and collects the files whose
+// names match the typed text: a folder's own matches in name order first, then each subfolder's
+// tree, depth-first in name order. Folders whose names begin with '.' are not entered, nor are
+// links to folders; a link to a file is a file. An entry that vanishes or cannot be inspected is
+// skipped, a folder that cannot be read contributes nothing. The walk ends early when `searching`
+// turns false (looked at for each folder, each match and each block of a long listing) or when
+// a match no longer fits the store.
+WalkOutcome walkFolders(const std::string& startFolder, std::string_view text,
+                        const std::atomic<bool>& searching, const WalkOptions& options = {});
+
+} // namespace search

@@ -1,0 +1,90 @@
+#include "search/name_match.h"
+
+#include <QList>
+#include <QString>
+
+#include <algorithm>
+#include <cstring>
+
+namespace search {
+
+namespace {
+
+bool isAscii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Case folding: ASCII by table, anything else through Qt's Unicode tables.
+std::string fold(std::string_view s) {
+    if (isAscii(s)) {
+        std::string out(s);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
+    QByteArray folded = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toCaseFolded().toUtf8();
+    return std::string(folded.constData(), static_cast<std::size_t>(folded.size()));
+}
+
+std::u32string codePoints(std::string_view utf8) {
+    QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    std::u32string out;
+    for (char32_t c : s.toUcs4())
+        out += c;
+    return out;
+}
+
+// Glob matching with '*' and '?', linear in practice: on a mismatch it backtracks only to the
+// last '*'.
+bool glob(std::u32string_view pattern, std::u32string_view text) {
+    std::size_t p = 0, t = 0, starP = std::u32string_view::npos, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == text[t])) {
+            ++p;
+            ++t;
+        } else if (p < pattern.size() && pattern[p] == U'*') {
+            starP = p++;
+            starT = t;
+        } else if (starP != std::u32string_view::npos) {
+            p = starP + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == U'*')
+        ++p;
+    return p == pattern.size();
+}
+
+} // namespace
+
+std::string searchPattern(std::string_view text) {
+    return "*" + std::string(text) + "*.*";
+}
+
+NameMatcher::NameMatcher(std::string_view text)
+    : m_wildcards(text.find_first_of("*?") != std::string_view::npos), m_needle(fold(text)) {
+    // "*T*.*" with its closing ".*" free to match the end of a name is "*T*".
+    if (m_wildcards)
+        m_glob = codePoints("*" + m_needle + "*");
+}
+
+bool NameMatcher::matches(std::string_view name) const {
+    thread_local std::string folded;
+    if (isAscii(name)) {
+        folded.assign(name);
+        for (char& c : folded)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+    } else {
+        folded = fold(name);
+    }
+    if (!m_wildcards)
+        return m_needle.empty() ||
+               memmem(folded.data(), folded.size(), m_needle.data(), m_needle.size()) != nullptr;
+    return glob(m_glob, codePoints(folded));
+}
+
+} // namespace search

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace search {
+
+// The search pattern for a typed text: "*" + text + "*.*".
+std::string searchPattern(std::string_view text);
+
+// Whether a file name matches the search for a typed text, under the original platform's
+// wildcards: '*' any run of characters, '?' any one character, letters without regard to case
+// (non-ASCII letters too), and the pattern's closing ".*" also matching a name without a dot, so
+// that a plain text matches every name that contains it, extension included. Names and text are
+// UTF-8 (a name's legible form).
+class NameMatcher {
+public:
+    explicit NameMatcher(std::string_view text);
+    bool matches(std::string_view name) const;
+
+private:
+    bool m_wildcards = false;
+    std::string m_needle;  // case-folded text, for the plain search
+    std::u32string m_glob; // case-folded "*" + text + "*", for a text with wildcards
+};
+
+} // namespace search

@@ -1,0 +1,203 @@
+#include "search/background_search.h"
+#include "search/file_names.h"
+#include "search/folder_walk.h"
+#include "search/name_match.h"
+#include "search/search_texts.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A temporary folder tree built from relative paths; a path ending in '/' is a folder.
+class Tree {
+public:
+    explicit Tree(std::initializer_list<std::string> paths = {}) {
+        for (const std::string& p : paths)
+            add(p);
+    }
+    void add(const std::string& relative) {
+        fs::path p = root() + relative;
+        if (relative.back() == '/') {
+            fs::create_directories(p);
+        } else {
+            fs::create_directories(p.parent_path());
+            std::ofstream(p) << "x";
+        }
+    }
+    std::string root() const { return m_dir.path().toStdString() + "/"; }
+
+    std::vector<std::string> find(const std::string& text, search::WalkOutcome* outcome = nullptr,
+                                  const search::WalkOptions& options = {}) const {
+        std::atomic<bool> searching{true};
+        search::WalkOutcome o = search::walkFolders(root(), text, searching, options);
+        std::vector<std::string> relative;
+        for (const search::SearchResult& r : o.results) {
+            EXPECT_EQ(r.path.rfind(root(), 0), 0u);
+            relative.push_back(r.path.substr(root().size()));
+        }
+        if (outcome)
+            *outcome = std::move(o);
+        return relative;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+using Paths = std::vector<std::string>;
+
+TEST(NameMatch, ContainsTheTextWithoutRegardToCase) {
+    const struct {
+        const char* text;
+        const char* name;
+        bool match;
+    } cases[] = {
+        {"abc", "ABC.TXT", true},
+        {"abc", "xabcx.doc", true},
+        {"abc", "report.abc", true},
+        {"abc", "ab.c", false},
+        {"a?c", "abc.txt", true},
+        {"a?c", "a1c.doc", true},
+        {"a?c", "ac.doc", false},
+        {"*.pdf", "手册.PDF", true},
+        {"*.pdf", "pdf", false},
+        {"a*z", "aXYZ", true},
+        {"ä", "BÄR.txt", true},
+        {"σ", "ΣΙΓΜΑ", true},
+        {"测试", "电路测试报告.doc", true},
+        {"测试", "测验.doc", false},
+        {"ＡＢ", "ａｂ.txt", true},
+        {"abc", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(search::NameMatcher(c.text).matches(c.name), c.match) << c.text << " in " << c.name;
+    EXPECT_EQ(search::searchPattern("abc"), "*abc*.*");
+}
+
+TEST(Walk, FindsFilesNotFoldersAndSearchesInsideMatchingFolders) {
+    Tree t{"ABC.TXT",       "xabcx.doc",   "report.abc",      "other.txt",
+           "abc/inner.abc", "abc/deeper/", ".hidden/abc.txt", "sub/.abc-hidden-file"};
+    EXPECT_EQ(t.find("abc"),
+              (Paths{"ABC.TXT", "report.abc", "xabcx.doc", "abc/inner.abc", "sub/.abc-hidden-file"}));
+    EXPECT_EQ(t.find("a?c"), t.find("abc"));
+}
+
+TEST(Walk, OwnMatchesFirstThenEachSubfolderTreeInNameOrder) {
+    Tree t{"b/x1", "b/a/x2", "a/z/x3", "a/x4", "x5", "c/x6"};
+    EXPECT_EQ(t.find("x"), (Paths{"x5", "a/x4", "a/z/x3", "b/x1", "b/a/x2", "c/x6"}));
+}
+
+TEST(Walk, TheStoreHolds3001AndTheRestIsNotSearched) {
+    Tree t;
+    for (int i = 0; i < 3002; ++i)
+        t.add("a/m" + std::to_string(10000 + i));
+    t.add("b/m-late");
+    search::WalkOutcome outcome;
+    Paths found = t.find("m", &outcome);
+    EXPECT_EQ(found.size(), 3001u);
+    EXPECT_TRUE(outcome.full);
+    EXPECT_EQ(found.back(), "a/m13000");
+    EXPECT_EQ(std::count(found.begin(), found.end(), "b/m-late"), 0);
+}
+
+TEST(Walk, StopsInTheMiddle) {
+    Tree t{"a/hit1", "b/hit2", "c/hit3"};
+    std::atomic<bool> searching{true};
+    search::WalkOptions options;
+    options.onFolder = [&](const std::string& folder) {
+        if (folder.ends_with("/b/"))
+            searching = false;
+    };
+    search::WalkOutcome o = search::walkFolders(t.root(), "hit", searching, options);
+    ASSERT_EQ(o.results.size(), 1u);
+    EXPECT_TRUE(o.results[0].path.ends_with("a/hit1"));
+    EXPECT_TRUE(o.stopped);
+}
+
+TEST(Walk, LinksToFoldersAreNotEnteredLinksToFilesAreFiles) {
+    Tree t{"real/doc-abc.txt"};
+    fs::create_directory_symlink(t.root(), t.root() + "real/loop");
+    fs::create_directory_symlink(t.root() + "real", t.root() + "abc-folder-link");
+    fs::create_symlink(t.root() + "real/doc-abc.txt", t.root() + "link-abc.txt");
+    fs::create_symlink(t.root() + "missing", t.root() + "dangling-abc");
+    EXPECT_EQ(t.find("abc"), (Paths{"link-abc.txt", "real/doc-abc.txt"}));
+}
+
+TEST(Walk, EntriesThatVanishDuringTheWalkAreSkipped) {
+    Tree t{"a/hit1", "b/hit2", "b/c/hit3", "d/hit4"};
+    search::WalkOptions options;
+    options.onFolder = [&](const std::string& folder) {
+        if (folder.ends_with("/a/"))
+            fs::remove_all(t.root() + "b");
+    };
+    EXPECT_EQ(t.find("hit", nullptr, options), (Paths{"a/hit1", "d/hit4"}));
+}
+
+TEST(Walk, UnreadableFolderContributesNothing) {
+    Tree t{"locked/hit1", "open/hit2"};
+    fs::permissions(t.root() + "locked", fs::perms::none);
+    Paths found = t.find("hit");
+    fs::permissions(t.root() + "locked", fs::perms::owner_all);
+    if (geteuid() == 0)
+        EXPECT_EQ(found, (Paths{"locked/hit1", "open/hit2"})) << "root reads every folder";
+    else
+        EXPECT_EQ(found, (Paths{"open/hit2"}));
+}
+
+TEST(Walk, GbkNamesAreFoundListedLegiblyAndKeepTheirBytes) {
+    Tree t{"电路/"};
+    const std::string gbkName = "\xb5\xe7\xc2\xb7\xb2\xe2\xca\xd4.doc"; // 电路测试.doc in GBK
+    std::ofstream(t.root() + "电路/" + gbkName) << "x";
+    search::WalkOutcome o;
+    EXPECT_EQ(t.find("测试", &o), (Paths{"电路/" + gbkName}));
+    ASSERT_EQ(o.results.size(), 1u);
+    EXPECT_EQ(o.results[0].displayName, "电路测试.doc");
+    EXPECT_EQ(o.results[0].name(), gbkName);
+    EXPECT_TRUE(fs::exists(o.results[0].path));
+    EXPECT_EQ(search::displayPath(o.results[0].path).substr(t.root().size()), "电路/电路测试.doc");
+    EXPECT_EQ(search::displayText("ab\x81"), "ab\\x81");
+}
+
+TEST(Texts, SummaryAndElapsedTime) {
+    EXPECT_EQ(search::summaryText(12, "*abc*.*"), "共找到  12 个文件匹配 \"*abc*.*\"");
+    const std::pair<int, const char*> times[] = {{0, "用时_0秒"},      {1, "用时_0.1秒"},
+                                                 {20, "用时_2秒"},     {25, "用时_2.5秒"},
+                                                 {123, "用时_12.3秒"}, {36000, "用时_3600秒"}};
+    for (auto [ticks, text] : times)
+        EXPECT_EQ(search::elapsedText(ticks), text);
+}
+
+TEST(BackgroundSearch, RunsOffThreadAndStopsPromptly) {
+    Tree t;
+    for (int i = 0; i < 300; ++i)
+        t.add("f" + std::to_string(i) + "/g/h/file" + std::to_string(i));
+    search::BackgroundSearch s;
+    std::atomic<int> finished{0};
+    ASSERT_TRUE(s.start(t.root(), "file", [&] { ++finished; }));
+    s.stop();
+    auto begin = std::chrono::steady_clock::now();
+    while (!s.finished() && std::chrono::steady_clock::now() - begin < std::chrono::seconds(2))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(100));
+    search::WalkOutcome stopped = s.takeOutcome();
+    EXPECT_EQ(finished, 1);
+    EXPECT_LT(stopped.results.size(), 300u);
+
+    ASSERT_TRUE(s.start(t.root(), "file", {}));
+    search::WalkOutcome full = s.takeOutcome();
+    EXPECT_EQ(full.results.size(), 300u);
+    EXPECT_FALSE(full.stopped);
+}
+
+} // namespace
