@@ -27,6 +27,8 @@ struct WalkOutcome {
 
 struct WalkOptions {
     std::size_t capacity = kResultCapacity;
+    // Threads that list folders, the calling one included; 0 lets the walk choose.
+    unsigned threads = 0;
     // Told the raw path of each folder as the walk enters it (from the walking thread).
     std::function<void(const std::string& folder)> onFolder;
 };

@@ -95,7 +95,31 @@ TEST(Walk, FindsFilesNotFoldersAndSearchesInsideMatchingFolders) {
 
 TEST(Walk, OwnMatchesFirstThenEachSubfolderTreeInNameOrder) {
     Tree t{"b/x1", "b/a/x2", "a/z/x3", "a/x4", "x5", "c/x6"};
-    EXPECT_EQ(t.find("x"), (Paths{"x5", "a/x4", "a/z/x3", "b/x1", "b/a/x2", "c/x6"}));
+    const Paths order{"x5", "a/x4", "a/z/x3", "b/x1", "b/a/x2", "c/x6"};
+    for (unsigned threads : {1u, 2u, 8u}) {
+        search::WalkOptions options;
+        options.threads = threads;
+        EXPECT_EQ(t.find("x", nullptr, options), order) << threads << " threads";
+    }
+}
+
+// However many threads list the folders, the results come in the one depth-first order.
+TEST(Walk, ParallelWalkKeepsTheOrderOnABiggerTree) {
+    Tree t;
+    for (int a = 0; a < 12; ++a)
+        for (int b = 0; b < 12; ++b) {
+            t.add("d" + std::to_string(a) + "/e" + std::to_string(b) + "/hit");
+            t.add("d" + std::to_string(a) + "/hit" + std::to_string(b));
+        }
+    search::WalkOptions one;
+    one.threads = 1;
+    Paths reference = t.find("hit", nullptr, one);
+    EXPECT_EQ(reference.size(), 288u);
+    for (unsigned threads : {2u, 4u, 8u}) {
+        search::WalkOptions options;
+        options.threads = threads;
+        EXPECT_EQ(t.find("hit", nullptr, options), reference) << threads << " threads";
+    }
 }
 
 TEST(Walk, TheStoreHolds3001AndTheRestIsNotSearched) {
@@ -104,7 +128,11 @@ TEST(Walk, TheStoreHolds3001AndTheRestIsNotSearched) {
         t.add("a/m" + std::to_string(10000 + i));
     t.add("b/m-late");
     search::WalkOutcome outcome;
-    Paths found = t.find("m", &outcome);
+    std::vector<std::string> entered;
+    search::WalkOptions options;
+    options.onFolder = [&](const std::string& folder) { entered.push_back(folder); };
+    Paths found = t.find("m", &outcome, options);
+    EXPECT_EQ(entered.size(), 2u) << "the walk ends before the next folder";
     EXPECT_EQ(found.size(), 3001u);
     EXPECT_TRUE(outcome.full);
     EXPECT_EQ(found.back(), "a/m13000");
@@ -137,6 +165,7 @@ TEST(Walk, LinksToFoldersAreNotEnteredLinksToFilesAreFiles) {
 TEST(Walk, EntriesThatVanishDuringTheWalkAreSkipped) {
     Tree t{"a/hit1", "b/hit2", "b/c/hit3", "d/hit4"};
     search::WalkOptions options;
+    options.threads = 1; // so that the folders are listed exactly when the walk reaches them
     options.onFolder = [&](const std::string& folder) {
         if (folder.ends_with("/a/"))
             fs::remove_all(t.root() + "b");
