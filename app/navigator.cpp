@@ -1,13 +1,21 @@
 #include "app/navigator.h"
 
 #include "catalogue/form3.h"
+#include "platform/qt_dialogs.h"
+#include "platform/shell_launcher.h"
+#include "search/search_window.h"
 #include "shell/form1.h"
 #include "shell/form2.h"
 
 namespace app {
 
-Navigator::Navigator() : m_form1(std::make_unique<shell::Form1>()) {
+Navigator::Navigator()
+    : m_launcher(std::make_unique<platform::ShellLauncher>()),
+      m_dialogs(std::make_unique<platform::QtDialogs>()), m_form1(std::make_unique<shell::Form1>()) {
+    m_dialogs->setParent(m_form1.get());
     connect(m_form1.get(), &shell::Form1::calculatorRequested, this, &Navigator::showCalculator);
+    connect(m_form1.get(), &shell::Form1::searchRequested, this, &Navigator::showSearch);
+    connect(m_form1.get(), &shell::Form1::registrationRequested, this, &Navigator::registerProgram);
     connect(m_form1.get(), &shell::Form1::leaveRequested, this, &Navigator::leave);
 }
 
@@ -27,7 +35,26 @@ void Navigator::showCalculator() {
     m_form3->activateWindow();
 }
 
+void Navigator::showSearch() {
+    if (!m_search) {
+        m_search =
+            std::make_unique<search::SearchWindow>(search::ProgramStore::standard(), *m_launcher, *m_dialogs);
+        connect(m_search.get(), &search::SearchWindow::backRequested, this,
+                [this] { backToMain(m_search.get()); });
+    }
+    m_form1->hide();
+    m_dialogs->setParent(m_search.get());
+    m_search->show();
+    m_search->activateWindow();
+}
+
+void Navigator::registerProgram() {
+    m_dialogs->setParent(m_form1.get());
+    search::registerThroughDialogs(search::ProgramStore::standard(), *m_dialogs);
+}
+
 void Navigator::backToMain(QWidget* from) {
+    m_dialogs->setParent(m_form1.get());
     m_form1->show();
     m_form1->activateWindow();
     from->hide();
@@ -39,6 +66,8 @@ void Navigator::leave() {
     m_form1->hide();
     if (m_form3)
         m_form3->hide();
+    if (m_search)
+        m_search->hide();
     m_form2 = std::make_unique<shell::Form2>();
     connect(m_form2.get(), &shell::Form2::finished, this, &Navigator::finished);
     m_form2->show();

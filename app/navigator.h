@@ -7,6 +7,13 @@
 namespace catalogue {
 class Form3;
 }
+namespace platform {
+class QtDialogs;
+class ShellLauncher;
+} // namespace platform
+namespace search {
+class SearchWindow;
+}
 namespace shell {
 class Form1;
 class Form2;
@@ -26,6 +33,7 @@ public:
     void start();
     shell::Form1* mainWindow() const { return m_form1.get(); }
     catalogue::Form3* calculatorWindow() const { return m_form3.get(); }
+    search::SearchWindow* searchWindow() const { return m_search.get(); }
     shell::Form2* farewell() const { return m_form2.get(); }
 
 signals:
@@ -34,10 +42,15 @@ signals:
 
 private:
     void showCalculator();
+    void showSearch();
+    void registerProgram();
     void backToMain(QWidget* from);
     void leave();
 
+    std::unique_ptr<platform::ShellLauncher> m_launcher;
+    std::unique_ptr<platform::QtDialogs> m_dialogs;
     std::unique_ptr<shell::Form1> m_form1;
+    std::unique_ptr<search::SearchWindow> m_search;
     std::unique_ptr<catalogue::Form3> m_form3;
     std::unique_ptr<shell::Form2> m_form2;
 };

@@ -5,13 +5,11 @@
 #include "search/folder_walk.h"
 #include "search/name_match.h"
 #include "search/search_texts.h"
+#include "search/start_folder.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
 
 #include <cstdio>
 #include <iostream>
@@ -90,28 +88,17 @@ int calc(const std::vector<std::string>& args) {
     return 0;
 }
 
-std::string homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    if (const passwd* pw = getpwuid(getuid()))
-        return pw->pw_dir;
-    return "/";
-}
-
 int find(const std::vector<std::string>& args) {
     if (args.empty() || args.size() > 2)
         return usage("find takes a TEXT and an optional FOLDER");
     const std::string& text = args[0];
     if (text.empty())
         return 0; // an empty text searches nothing
-    std::string folder = args.size() == 2 ? args[1] : homeFolder();
+    std::string folder = args.size() == 2 ? args[1] : search::defaultFolder(search::ProgramStore::standard());
     struct stat st;
     if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return usage("\"" + folder + "\" is not a folder");
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    if (folder != "/")
-        folder += '/';
+    folder = search::withSeparator(folder);
     std::atomic<bool> searching{true};
     search::WalkOutcome outcome = search::walkFolders(folder, text, searching);
     for (const search::SearchResult& r : outcome.results) {

@@ -2,6 +2,7 @@
 #include "app/single_instance.h"
 #include "catalogue/form3.h"
 #include "platform/animation_player.h"
+#include "search/search_window.h"
 #include "shell/form1.h"
 #include "shell/form2.h"
 #include "shell/print_panel.h"
@@ -86,6 +87,16 @@ TEST(Navigator, ExactlyOneWindowIsVisible) {
     EXPECT_FALSE(first->isVisible());
     QTest::mouseClick(nav.mainWindow()->findChild<QPushButton*>("存储器"), Qt::LeftButton);
     EXPECT_EQ(nav.calculatorWindow(), first) << "the working window is made once";
+    QTest::mouseClick(first->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+
+    QTest::mouseClick(nav.mainWindow()->findChild<QPushButton*>("查找按钮"), Qt::LeftButton);
+    ASSERT_NE(nav.searchWindow(), nullptr);
+    EXPECT_TRUE(nav.searchWindow()->isVisible());
+    EXPECT_FALSE(nav.mainWindow()->isVisible());
+    QTest::mouseClick(nav.searchWindow()->findChild<QPushButton*>("退出"), Qt::LeftButton);
+    EXPECT_TRUE(nav.mainWindow()->isVisible());
+    EXPECT_FALSE(nav.searchWindow()->isVisible());
+    QTest::mouseClick(nav.mainWindow()->findChild<QPushButton*>("存储器"), Qt::LeftButton);
 
     QTest::mouseClick(first->findChild<QPushButton*>("Command1"), Qt::LeftButton);
     QTest::mouseClick(nav.mainWindow()->findChild<QPushButton*>("Command5"), Qt::LeftButton);

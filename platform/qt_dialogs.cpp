@@ -1,0 +1,69 @@
+#include "platform/qt_dialogs.h"
+
+#include "search/file_names.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+
+namespace platform {
+
+namespace {
+
+std::string raw(const QString& path) {
+    QByteArray bytes = QFile::encodeName(path);
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// A file dialog that will not close on a file that cannot be run.
+class ProgramDialog : public QFileDialog {
+public:
+    explicit ProgramDialog(QWidget* parent) : QFileDialog(parent) {
+        setFileMode(QFileDialog::ExistingFile);
+        setNameFilter(QString::fromUtf8(kProgramFilter));
+        setOption(QFileDialog::DontUseNativeDialog);
+        setDirectory(QStringLiteral("/usr/bin"));
+    }
+    void accept() override {
+        const QStringList chosen = selectedFiles();
+        QFileInfo info(chosen.value(0));
+        if (info.isFile() && info.isExecutable())
+            QFileDialog::accept();
+        else if (!info.isDir())
+            QApplication::beep();
+        else
+            QFileDialog::accept(); // entering a folder
+    }
+};
+
+} // namespace
+
+std::optional<std::string> QtDialogs::askExtension() {
+    bool ok = false;
+    QString text =
+        QInputDialog::getText(m_parent, QStringLiteral("打开程序"), QString::fromUtf8(kExtensionPrompt),
+                              QLineEdit::Normal, QString(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return text.toStdString();
+}
+
+std::optional<std::string> QtDialogs::chooseProgram() {
+    ProgramDialog dialog(m_parent);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return raw(dialog.selectedFiles().front());
+}
+
+std::optional<std::string> QtDialogs::chooseMoveDestination(const std::string& from) {
+    QString chosen = QFileDialog::getSaveFileName(
+        m_parent, QString(), QString::fromStdString(search::displayPath(from)), QString(), nullptr,
+        QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return raw(chosen);
+}
+
+} // namespace platform

@@ -1,0 +1,45 @@
+#include "search/document_opening.h"
+
+#include "search/file_names.h"
+
+#include <QString>
+
+namespace search {
+
+namespace {
+
+std::string firstCharacters(std::string_view utf8, qsizetype count) {
+    QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    // Count characters, not UTF-16 units, so a name beyond the basic plane is not cut in half.
+    qsizetype end = 0;
+    for (qsizetype n = 0; end < s.size() && n < count; ++n)
+        end += (s.at(end).isHighSurrogate() && end + 1 < s.size()) ? 2 : 1;
+    QByteArray out = s.left(end).toUtf8();
+    return std::string(out.constData(), static_cast<std::size_t>(out.size()));
+}
+
+} // namespace
+
+std::optional<OpeningPlan> planOpening(std::string_view name, std::string_view path) {
+    std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos)
+        return std::nullopt;
+    return OpeningPlan{std::string(name.substr(dot + 1)),
+                       firstCharacters(path, 20) + "..." + std::string(name.substr(0, dot))};
+}
+
+std::optional<OpeningReport> openDocument(const ProgramStore& store, const SearchResult& result,
+                                          Launcher& launcher) {
+    std::optional<OpeningPlan> plan = planOpening(result.displayName, displayPath(result.path));
+    if (!plan)
+        return std::nullopt;
+    std::optional<std::string> program = store.registeredProgram(plan->extension);
+    bool opened =
+        program ? launcher.startProgram(*program, result.path) : launcher.openWithDefault(result.path);
+    if (!opened)
+        return OpeningReport{std::nullopt, std::string(kOpenFailed)};
+    return OpeningReport{std::string(kOpenedPrefix) + plan->extension + std::string(kOpenedSuffix),
+                         plan->label};
+}
+
+} // namespace search

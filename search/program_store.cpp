@@ -1,0 +1,140 @@
+#include "search/program_store.h"
+
+#include "search/text_files.h"
+
+#include <QString>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace search {
+
+namespace {
+
+bool isFolder(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string executableFolder() {
+    std::vector<char> buf(4096);
+    ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    if (n <= 0)
+        return {};
+    std::string exe(buf.data(), static_cast<std::size_t>(n));
+    return exe.substr(0, exe.rfind('/'));
+}
+
+std::string configHome() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
+        return xdg;
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : "/tmp") + "/.config";
+}
+
+std::string folded(const std::string& s) {
+    QByteArray f = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toCaseFolded().toUtf8();
+    return std::string(f.constData(), static_cast<std::size_t>(f.size()));
+}
+
+} // namespace
+
+ProgramStore ProgramStore::standard() {
+    std::string beside = executableFolder() + "/" + kStoreFolderName;
+    if (isFolder(beside))
+        return ProgramStore(beside);
+    return ProgramStore(configHome() + "/qiaojiang/" + kStoreFolderName);
+}
+
+std::optional<std::string> ProgramStore::findFile(const std::string& name) const {
+    DIR* dir = opendir(m_folder.c_str());
+    if (!dir)
+        return std::nullopt;
+    const std::string wanted = folded(name);
+    std::optional<std::string> found;
+    while (dirent* e = readdir(dir)) {
+        std::string entry = e->d_name;
+        if (entry == name) {
+            found = entry; // an exact match wins over one that differs in case
+            break;
+        }
+        if (!found && folded(entry) == wanted)
+            found = entry;
+    }
+    closedir(dir);
+    return found;
+}
+
+bool ProgramStore::ensureFolder() const {
+    if (isFolder(m_folder))
+        return true;
+    // Make the folder and its parents, private to the user.
+    for (std::size_t slash = m_folder.find('/', 1);; slash = m_folder.find('/', slash + 1)) {
+        std::string part = m_folder.substr(0, slash);
+        if (!isFolder(part) && mkdir(part.c_str(), 0700) != 0)
+            return false;
+        if (slash == std::string::npos)
+            return true;
+    }
+}
+
+std::optional<std::string> ProgramStore::registeredProgram(const std::string& extension) const {
+    std::optional<std::string> clean = cleanExtension(extension);
+    if (!clean)
+        return std::nullopt;
+    std::optional<std::string> file = findFile(*clean + ".txt");
+    if (!file)
+        return std::nullopt;
+    return readFirstLine(m_folder + "/" + *file);
+}
+
+std::optional<std::string> ProgramStore::cleanExtension(const std::string& typed) {
+    // Blanks around the text (the ideographic one included) and leading dots are not part of an
+    // extension; a separator would make the file name point outside the store.
+    QString ext = QString::fromUtf8(typed.data(), static_cast<qsizetype>(typed.size())).trimmed();
+    while (ext.startsWith(QLatin1Char('.')))
+        ext.remove(0, 1);
+    if (ext.isEmpty() || ext.contains(QLatin1Char('/')) || ext.contains(QLatin1Char('\\')) ||
+        ext.contains(QChar(0)))
+        return std::nullopt;
+    QByteArray utf8 = ext.toUtf8();
+    return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+}
+
+RegisterResult ProgramStore::registerProgram(const std::string& typedExtension,
+                                             const std::string& program) const {
+    std::optional<std::string> ext = cleanExtension(typedExtension);
+    if (!ext)
+        return QString::fromUtf8(typedExtension.data(), static_cast<qsizetype>(typedExtension.size()))
+                       .trimmed()
+                       .isEmpty()
+                   ? RegisterResult::EmptyExtension
+                   : RegisterResult::UnsafeExtension;
+    if (program.empty())
+        return RegisterResult::NoProgram;
+    if (!ensureFolder())
+        return RegisterResult::WriteFailed;
+    std::string name = findFile(*ext + ".txt").value_or(*ext + ".txt");
+    return writeSingleLine(m_folder + "/" + name, program) ? RegisterResult::Written
+                                                           : RegisterResult::WriteFailed;
+}
+
+std::optional<std::string> ProgramStore::defaultFolder() const {
+    std::optional<std::string> file = findFile(kDefaultFolderFile);
+    if (!file)
+        return std::nullopt;
+    return readFirstLine(m_folder + "/" + *file);
+}
+
+bool ProgramStore::saveDefaultFolder(const std::string& folder) const {
+    if (!ensureFolder())
+        return false;
+    std::string name = findFile(kDefaultFolderFile).value_or(kDefaultFolderFile);
+    return writeSingleLine(m_folder + "/" + name, folder);
+}
+
+} // namespace search

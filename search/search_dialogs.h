@@ -1,0 +1,27 @@
+#pragma once
+
+#include "search/program_store.h"
+
+#include <optional>
+#include <string>
+
+namespace search {
+
+// The questions the document search asks the user; nothing means cancelled. Paths are raw bytes.
+class SearchDialogs {
+public:
+    virtual ~SearchDialogs() = default;
+    // The extension prompt of the registration.
+    virtual std::optional<std::string> askExtension() = 0;
+    // An executable program to open documents with.
+    virtual std::optional<std::string> chooseProgram() = 0;
+    // Where to move a document; the dialog opens on its present path.
+    virtual std::optional<std::string> chooseMoveDestination(const std::string& from) = 0;
+};
+
+// Registering a program: the extension prompt, then the program dialog, then the store. An
+// empty or cancelled prompt asks nothing more; a cancelled program dialog writes nothing, so an
+// earlier registration is never lost to it.
+RegisterResult registerThroughDialogs(const ProgramStore& store, SearchDialogs& dialogs);
+
+} // namespace search

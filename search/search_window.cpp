@@ -1,0 +1,354 @@
+#include "search/search_window.h"
+
+#include "search/dir_list.h"
+#include "search/document_opening.h"
+#include "search/file_names.h"
+#include "search/move_file.h"
+#include "search/name_match.h"
+#include "search/search_dialogs.h"
+#include "search/search_texts.h"
+#include "search/start_folder.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QStorageInfo>
+
+#include <sys/stat.h>
+
+#include <thread>
+
+namespace search {
+
+namespace {
+
+const QColor kLavender(0xE6, 0xE6, 0xFA);
+const QColor kPink(0xFF, 0xD6, 0xE4);
+const QColor kCyan(0xE0, 0xFF, 0xFF);
+const QColor kDarkBlue(0x00, 0x00, 0x80);
+const QColor kOrangeBrown(0xB3, 0x5A, 0x00);
+
+QFont face(const char* family, double points, bool bold = false) {
+    QFont f(QString::fromUtf8(family));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+void colour(QWidget* w, QPalette::ColorRole role, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(role, c);
+    w->setPalette(p);
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect geometry,
+                    const QFont& font) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromUtf8(name));
+    b->setGeometry(geometry);
+    b->setFont(font);
+    colour(b, QPalette::Button, kPink);
+    return b;
+}
+
+QLineEdit* box(QWidget* parent, const char* name, QRect geometry, const QFont& font) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromUtf8(name));
+    e->setGeometry(geometry);
+    e->setFont(font);
+    colour(e, QPalette::Base, kLavender);
+    return e;
+}
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+} // namespace
+
+SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs& dialogs, QWidget* parent)
+    : QWidget(parent), m_store(std::move(store)), m_launcher(launcher), m_dialogs(dialogs) {
+    setObjectName(QStringLiteral("查找"));
+    setWindowTitle(QStringLiteral("巧匠宝典 — 资料查找"));
+    setFixedSize(740, 527);
+    setAutoFillBackground(true);
+    colour(this, QPalette::Window, kLavender);
+
+    Label3 = new QLabel(QStringLiteral("巧匠宝典V1.0"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setGeometry(200, 16, 305, 25);
+    Label3->setFont(face("宋体", 18, true));
+    Label3->setAlignment(Qt::AlignCenter);
+    colour(Label3, QPalette::WindowText, kOrangeBrown);
+
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setGeometry(8, 56, 527, 412);
+    List1->setFont(face("宋体", 10.5));
+    colour(List1, QPalette::Base, kCyan);
+    colour(List1, QPalette::Text, kDarkBlue);
+
+    Frame1 = new QGroupBox(QStringLiteral("自定义默认搜索路径"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(544, 51, 185, 145);
+    Frame1->setFont(face("宋体", 12, true));
+    Drive1 = new QComboBox(Frame1);
+    Drive1->setObjectName(QStringLiteral("Drive1"));
+    Drive1->setGeometry(2, 19, 103, 20);
+    Drive1->setFont(face("宋体", 9));
+    colour(Drive1, QPalette::Base, kCyan);
+    colour(Drive1, QPalette::Text, kDarkBlue);
+    Dir1 = new DirList(Frame1);
+    Dir1->setGeometry(2, 42, 182, 104);
+    Dir1->setFont(face("宋体", 9));
+    Command1 = button(Frame1, "Command1", "保 存", {112, 17, 65, 25}, face("宋体", 12, true));
+
+    Label1 = new QLabel(QString::fromUtf8(kSearchPrompt), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(544, 199, 185, 79);
+    // Smaller than the designed 14.25 pt: the stand-in face has taller lines, and the text must fit.
+    Label1->setFont(face("新宋体", 12, true));
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    colour(Label1, QPalette::WindowText, QColor(0, 0, 255));
+
+    查询 = box(this, "查询", {544, 283, 185, 40}, face("黑体", 21.75));
+    查询->setAlignment(Qt::AlignCenter);
+    colour(查询, QPalette::Text, kOrangeBrown);
+    mnuFindFiles = button(this, "mnuFindFiles", "查      找", {544, 329, 185, 32}, face("黑体", 15));
+    mnuFindFiles->setDefault(true);
+    Text3 = box(this, "Text3", {544, 367, 185, 29}, face("宋体", 15, true));
+    Text3->setReadOnly(true);
+    YiDong = button(this, "YiDong", "移动该文件到。。", {544, 401, 185, 33}, face("黑体", 15));
+    退出 = button(this, "退出", "返     回", {544, 440, 185, 32}, face("黑体", 14.25, true));
+    Text1 = box(this, "Text1", {8, 480, 721, 33}, face("宋体", 15));
+    Text1->setReadOnly(true);
+    colour(Text1, QPalette::Text, kDarkBlue);
+
+    // The search box comes first in the tab order, so it has the focus when the window opens.
+    setTabOrder(查询, mnuFindFiles);
+    setTabOrder(mnuFindFiles, Text3);
+    setTabOrder(Text3, YiDong);
+    setTabOrder(YiDong, 退出);
+    setTabOrder(退出, List1);
+    setTabOrder(List1, Drive1);
+    setTabOrder(Drive1, Dir1);
+    setTabOrder(Dir1, Command1);
+    setFocusProxy(查询);
+
+    Timer1.setInterval(100);
+    connect(&Timer1, &QTimer::timeout, this, &SearchWindow::tick);
+    connect(mnuFindFiles, &QPushButton::clicked, this, &SearchWindow::startSearch);
+    connect(退出, &QPushButton::clicked, this, &SearchWindow::backRequested);
+    connect(Command1, &QPushButton::clicked, this, &SearchWindow::saveDefaultFolder);
+    connect(YiDong, &QPushButton::clicked, this, &SearchWindow::moveSelected);
+    connect(List1, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { openResult(List1->row(item)); });
+    connect(List1, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { openResult(List1->row(item)); });
+    connect(Drive1, &QComboBox::activated, this, &SearchWindow::driveChanged);
+    connect(Dir1, &DirList::folderChanged, this, &SearchWindow::folderChanged);
+    // Esc reaches the window whichever control has the focus.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, this, &SearchWindow::escape);
+}
+
+SearchWindow::~SearchWindow() {
+    m_search.stop();
+    m_search.takeOutcome();
+    if (m_mover.joinable())
+        m_mover.join();
+}
+
+void SearchWindow::fillDrives() {
+    Drive1->clear();
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        const QString root = volume.rootPath();
+        const QByteArray type = volume.fileSystemType();
+        // Volumes a user keeps documents on: not the kernel's own or a package's image.
+        bool system =
+            root.startsWith(QStringLiteral("/proc")) || root.startsWith(QStringLiteral("/sys")) ||
+            root.startsWith(QStringLiteral("/dev")) || root.startsWith(QStringLiteral("/snap")) ||
+            (root.startsWith(QStringLiteral("/run")) && !root.startsWith(QStringLiteral("/run/media"))) ||
+            type == "squashfs";
+        if (!volume.isValid() || (system && root != QStringLiteral("/")))
+            continue;
+        QByteArray raw = QFile::encodeName(root);
+        if (Drive1->findData(raw) < 0)
+            Drive1->addItem(root, raw);
+    }
+}
+
+void SearchWindow::activate() {
+    fillDrives();
+    // The saved default folder, or home: the pickers show it, and a search starts in it.
+    std::string folder = defaultFolder(m_store);
+    int best = -1;
+    qsizetype bestLength = -1;
+    for (int i = 0; i < Drive1->count(); ++i) {
+        QByteArray root = Drive1->itemData(i).toByteArray();
+        std::string r = withSeparator(std::string(root.constData(), static_cast<std::size_t>(root.size())));
+        if (withSeparator(folder).rfind(r, 0) == 0 && root.size() > bestLength) {
+            best = i;
+            bestLength = root.size();
+        }
+    }
+    Drive1->setCurrentIndex(best);
+    Dir1->setFolder(folder, false);
+    m_startFolder = withSeparator(folder);
+}
+
+void SearchWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        activate();
+        查询->setFocus();
+    }
+}
+
+void SearchWindow::closeEvent(QCloseEvent* event) {
+    // The original had no close control; closing is taken as 返     回.
+    event->ignore();
+    emit backRequested();
+}
+
+void SearchWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter presses the focused button, or else 查      找; on the list it has opened the line.
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget()))
+            focused->click();
+        else if (focusWidget() != List1 && focusWidget() != Dir1)
+            mnuFindFiles->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SearchWindow::escape() {
+    if (searching())
+        m_search.stop();
+    else
+        emit backRequested();
+}
+
+void SearchWindow::driveChanged(int index) {
+    QByteArray root = Drive1->itemData(index).toByteArray();
+    Dir1->setFolder(std::string(root.constData(), static_cast<std::size_t>(root.size())), true);
+}
+
+void SearchWindow::folderChanged() {
+    m_startFolder = withSeparator(Dir1->folder());
+}
+
+void SearchWindow::saveDefaultFolder() {
+    m_store.saveDefaultFolder(Dir1->folder());
+}
+
+void SearchWindow::startSearch() {
+    if (searching())
+        return;
+    m_elapsedTicks = 0;
+    const std::string text = 查询->text().toStdString();
+    if (text.empty())
+        return;
+    Timer1.start();
+    m_pattern = searchPattern(text);
+    Label1->setText(qs(std::string(kInstruction)));
+    mnuFindFiles->setEnabled(false);
+    List1->clear();
+    m_results.clear();
+    Text1->setText(qs(std::string(kProgressPrefix) + displayPath(m_startFolder)));
+    m_waitingForResults = true;
+    // The walking thread ends before this window does (see the destructor), so `this` outlives it.
+    m_search.start(m_startFolder, text, [this] {
+        QMetaObject::invokeMethod(this, &SearchWindow::finishSearch, Qt::QueuedConnection);
+    });
+}
+
+void SearchWindow::tick() {
+    ++m_elapsedTicks;
+    Text3->setText(qs(elapsedText(m_elapsedTicks)));
+    if (m_search.searching())
+        Text1->setText(qs(std::string(kProgressPrefix) + displayPath(m_search.currentFolder())));
+}
+
+void SearchWindow::finishSearch() {
+    if (!m_waitingForResults)
+        return;
+    m_waitingForResults = false;
+    m_results = m_search.takeOutcome().results;
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(m_results.size()));
+    for (const SearchResult& r : m_results)
+        names << qs(r.displayName);
+    List1->addItems(names);
+    Text1->setText(qs(summaryText(static_cast<std::size_t>(List1->count()), m_pattern)));
+    Timer1.stop();
+    QApplication::beep();
+    mnuFindFiles->setEnabled(true);
+    emit searchFinished();
+}
+
+void SearchWindow::openResult(int row) {
+    if (row < 0 || row >= static_cast<int>(m_results.size()))
+        return;
+    std::optional<OpeningReport> report =
+        openDocument(m_store, m_results[static_cast<std::size_t>(row)], m_launcher);
+    if (!report)
+        return;
+    if (report->typeText)
+        Text3->setText(qs(*report->typeText));
+    Text1->setText(qs(report->statusText));
+}
+
+void SearchWindow::moveSelected() {
+    const int row = List1->currentRow();
+    if (row < 0 || row >= static_cast<int>(m_results.size()) || m_moving)
+        return;
+    const std::string from = m_results[static_cast<std::size_t>(row)].path;
+    std::optional<std::string> to = m_dialogs.chooseMoveDestination(from);
+    if (!to || to->empty() || exists(*to))
+        return;
+    // A move across file systems copies the file: off the window's thread, which it outlives not
+    // (the destructor waits for it).
+    m_moving = true;
+    YiDong->setEnabled(false);
+    if (m_mover.joinable())
+        m_mover.join();
+    m_mover = std::thread([this, from, destination = *to, row] {
+        bool moved = moveFile(from, destination) == MoveResult::Moved;
+        QMetaObject::invokeMethod(
+            this, [this, from, destination, row, moved] { moveDone(from, destination, row, moved); },
+            Qt::QueuedConnection);
+    });
+}
+
+void SearchWindow::moveDone(const std::string& from, const std::string& to, int row, bool moved) {
+    m_moving = false;
+    YiDong->setEnabled(true);
+    // The entry follows the file, so that a click opens it where it now is.
+    if (moved && row < static_cast<int>(m_results.size()) &&
+        m_results[static_cast<std::size_t>(row)].path == from) {
+        SearchResult& r = m_results[static_cast<std::size_t>(row)];
+        r.path = to;
+        r.nameOffset = to.rfind('/') + 1;
+        r.displayName = displayText(r.name());
+        List1->item(row)->setText(qs(r.displayName));
+    }
+    emit moveFinished();
+}
+
+} // namespace search

@@ -1,0 +1,39 @@
+#include "search/start_folder.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace search {
+
+std::string homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home == '/')
+        return pickerPath(home);
+    if (const passwd* pw = getpwuid(getuid()))
+        return pickerPath(pw->pw_dir);
+    return "/";
+}
+
+std::string pickerPath(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder.empty() ? "/" : folder;
+}
+
+std::string withSeparator(const std::string& folder) {
+    std::string f = pickerPath(folder);
+    return f == "/" ? f : f + "/";
+}
+
+std::string defaultFolder(const ProgramStore& store) {
+    if (std::optional<std::string> saved = store.defaultFolder()) {
+        struct stat st;
+        if (!saved->empty() && saved->front() == '/' && stat(saved->c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            return pickerPath(*saved);
+    }
+    return homeFolder();
+}
+
+} // namespace search

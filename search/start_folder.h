@@ -1,0 +1,22 @@
+#pragma once
+
+#include "search/program_store.h"
+
+#include <string>
+
+namespace search {
+
+// The user's home folder, the built-in start of a search.
+std::string homeFolder();
+
+// A folder as the folder picker shows it: no trailing '/', except for the root itself.
+std::string pickerPath(std::string folder);
+
+// A folder as a search starts from it: with exactly one trailing '/'.
+std::string withSeparator(const std::string& folder);
+
+// The folder a search starts from when nothing was picked: the saved default folder if it is
+// still a folder (a path from an old Windows installation is not), else home. As the picker shows it.
+std::string defaultFolder(const ProgramStore& store);
+
+} // namespace search

@@ -1,0 +1,244 @@
+#include "platform/shell_launcher.h"
+#include "search/document_opening.h"
+#include "search/move_file.h"
+#include "search/program_store.h"
+#include "search/search_dialogs.h"
+#include "search/start_folder.h"
+#include "search/text_files.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Store {
+    QTemporaryDir dir;
+    std::string folder = dir.path().toStdString() + "/打开程序";
+    search::ProgramStore store{folder};
+    void put(const std::string& name, const std::string& bytes) {
+        fs::create_directories(folder);
+        std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+    }
+    std::string bytesOf(const std::string& name) {
+        std::ifstream in(folder + "/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(ProgramStore, ReadsLegacyGbkAndUtf8AndWritesItsOwn) {
+    Store s;
+    s.put("TXT.txt", "C:\\Tools\\\xb1\xe0\xbc\xad.exe\r\nignored second line\r\n"); // 编辑 in GBK
+    s.put("pdf.txt", "/usr/bin/evince\n");
+    s.put("doc.txt", "\xEF\xBB\xBF/opt/文档/writer\r\n");
+    EXPECT_EQ(s.store.registeredProgram("txt"), "C:\\Tools\\编辑.exe"); // TXT.txt serves .txt
+    EXPECT_EQ(s.store.registeredProgram("Txt"), "C:\\Tools\\编辑.exe");
+    EXPECT_EQ(s.store.registeredProgram("PDF"), "/usr/bin/evince");
+    EXPECT_EQ(s.store.registeredProgram("doc"), "/opt/文档/writer");
+    EXPECT_EQ(s.store.registeredProgram("xls"), std::nullopt);
+
+    EXPECT_EQ(s.store.registerProgram("pdf", "/usr/bin/okular"), search::RegisterResult::Written);
+    EXPECT_EQ(s.bytesOf("pdf.txt"), "\xEF\xBB\xBF/usr/bin/okular\r\n");
+    EXPECT_EQ(s.store.registeredProgram("pdf"), "/usr/bin/okular");
+    // Another case of a registered extension replaces that registration.
+    EXPECT_EQ(s.store.registerProgram("txt", "/usr/bin/gedit"), search::RegisterResult::Written);
+    EXPECT_EQ(s.store.registeredProgram("TXT"), "/usr/bin/gedit");
+    EXPECT_FALSE(fs::exists(s.folder + "/txt.txt"));
+}
+
+TEST(ProgramStore, TypedExtensionsAreCleanedOrRefused) {
+    Store s;
+    const std::pair<const char*, const char*> cleaned[] = {
+        {" .pdf ", "pdf"}, {"..doc", "doc"}, {"\u3000TXT\u3000", "TXT"}};
+    for (auto [typed, ext] : cleaned) {
+        EXPECT_EQ(s.store.registerProgram(typed, "/bin/true"), search::RegisterResult::Written) << typed;
+        EXPECT_TRUE(fs::exists(s.folder + "/" + ext + ".txt")) << typed;
+    }
+    for (const char* unsafe : {"../evil", "a/b", "a\\b", "/etc/x"})
+        EXPECT_EQ(s.store.registerProgram(unsafe, "/bin/true"), search::RegisterResult::UnsafeExtension)
+            << unsafe;
+    for (const char* empty : {"", "   ", ".", ".."})
+        EXPECT_NE(s.store.registerProgram(empty, "/bin/true"), search::RegisterResult::Written) << empty;
+    EXPECT_FALSE(fs::exists(s.dir.path().toStdString() + "/evil.txt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(s.folder), fs::directory_iterator()), 3);
+}
+
+struct FakeDialogs : search::SearchDialogs {
+    std::optional<std::string> extension, program, destination;
+    int programAsked = 0;
+    std::optional<std::string> askExtension() override { return extension; }
+    std::optional<std::string> chooseProgram() override {
+        ++programAsked;
+        return program;
+    }
+    std::optional<std::string> chooseMoveDestination(const std::string&) override { return destination; }
+};
+
+TEST(Registration, CancelledDialogsWriteNothing) {
+    Store s;
+    s.store.registerProgram("pdf", "/usr/bin/evince");
+    FakeDialogs d;
+    d.extension = std::nullopt;
+    search::registerThroughDialogs(s.store, d);
+    d.extension = "";
+    search::registerThroughDialogs(s.store, d);
+    EXPECT_EQ(d.programAsked, 0) << "no program dialog without an extension";
+    d.extension = "pdf";
+    d.program = std::nullopt;
+    EXPECT_EQ(search::registerThroughDialogs(s.store, d), search::RegisterResult::NoProgram);
+    EXPECT_EQ(s.store.registeredProgram("pdf"), "/usr/bin/evince") << "a cancelled dialog loses nothing";
+    d.program = "/usr/bin/okular";
+    EXPECT_EQ(search::registerThroughDialogs(s.store, d), search::RegisterResult::Written);
+    EXPECT_EQ(s.store.registeredProgram("pdf"), "/usr/bin/okular");
+}
+
+TEST(DefaultFolder, SavedReadBackOrHome) {
+    Store s;
+    EXPECT_EQ(search::defaultFolder(s.store), search::homeFolder());
+    EXPECT_TRUE(s.store.saveDefaultFolder(s.dir.path().toStdString()));
+    EXPECT_EQ(search::defaultFolder(s.store), s.dir.path().toStdString());
+    EXPECT_TRUE(s.store.saveDefaultFolder("/"));
+    EXPECT_EQ(search::defaultFolder(s.store), "/");
+    EXPECT_EQ(search::withSeparator("/"), "/");
+    EXPECT_EQ(search::withSeparator("/a/b//"), "/a/b/");
+    s.put("MRLJ.txt", "D:\\\xd7\xca\xc1\xcf\r\n"); // D:\资料 from an old installation
+    EXPECT_EQ(s.store.defaultFolder(), "D:\\资料");
+    EXPECT_EQ(search::defaultFolder(s.store), search::homeFolder());
+}
+
+TEST(Opening, ExtensionAndShortLabel) {
+    auto plan = search::planOpening("archive.tar.gz", "/home/user/downloads/archive.tar.gz");
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->extension, "gz");
+    EXPECT_EQ(plan->label, "/home/user/downloads...archive.tar");
+    EXPECT_EQ(search::planOpening("a.txt", "/a.txt")->label, "/a.txt...a");
+    EXPECT_EQ(search::planOpening("README", "/docs/README"), std::nullopt);
+    // Twenty characters, not bytes.
+    EXPECT_EQ(
+        search::planOpening("变压器计算手册大全.pdf", "/mnt/资料/电工手册/变压器计算手册大全.pdf")->label,
+        "/mnt/资料/电工手册/变压器计算手册...变压器计算手册大全");
+}
+
+// A program that records its arguments, one per line, after their count.
+struct Recorder {
+    QTemporaryDir dir;
+    std::string program = dir.path().toStdString() + "/record";
+    std::string out = dir.path().toStdString() + "/args";
+    Recorder() {
+        std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << out << ".part'\nmv '"
+                               << out << ".part' '" << out << "'\n";
+        fs::permissions(program, fs::perms::owner_all);
+    }
+    std::string wait() const {
+        for (int i = 0; i < 200 && !fs::exists(out); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        return slurp(out);
+    }
+};
+
+TEST(Opening, RegisteredProgramGetsThePathAsOneArgument) {
+    Store s;
+    Recorder r;
+    s.store.registerProgram("txt", r.program);
+    QTemporaryDir docs;
+    std::string doc = docs.path().toStdString() + "/my \"notes\"; rm -rf x $(id).txt";
+    std::ofstream(doc) << "x";
+    platform::ShellLauncher launcher;
+    search::SearchResult result{doc, docs.path().toStdString().size() + 1,
+                                "my \"notes\"; rm -rf x $(id).txt"};
+    auto report = search::openDocument(s.store, result, launcher);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->typeText, "你选择的是txt文件");
+    EXPECT_EQ(r.wait(), "1\n" + doc + "\n");
+}
+
+TEST(Opening, FailuresReportTheErrorText) {
+    Store s;
+    platform::ShellLauncher launcher;
+    search::SearchResult gone{"/nonexistent/folder/file.pdf", 19, "file.pdf"};
+    auto report = search::openDocument(s.store, gone, launcher);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->typeText, std::nullopt);
+    EXPECT_EQ(report->statusText, "程序打开错误！");
+    s.store.registerProgram("doc", "/nonexistent/program");
+    search::SearchResult doc{"/tmp/x.doc", 5, "x.doc"};
+    EXPECT_EQ(search::openDocument(s.store, doc, launcher)->statusText, "程序打开错误！");
+    search::SearchResult readme{"/tmp/README", 5, "README"};
+    EXPECT_EQ(search::openDocument(s.store, readme, launcher), std::nullopt);
+}
+
+struct Files {
+    QTemporaryDir dir;
+    std::string at(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
+    void put(const std::string& name, const std::string& text) const { std::ofstream(at(name)) << text; }
+};
+
+TEST(Move, RenamesNeverReplaces) {
+    Files f;
+    f.put("a.txt", "alpha");
+    f.put("b.txt", "beta");
+    fs::create_directory(f.at("sub"));
+    EXPECT_EQ(search::moveFile(f.at("a.txt"), f.at("b.txt")), search::MoveResult::DestinationTaken);
+    EXPECT_EQ(slurp(f.at("b.txt")), "beta");
+    EXPECT_EQ(search::moveFile(f.at("a.txt"), f.at("a.txt")), search::MoveResult::DestinationTaken);
+    EXPECT_EQ(search::moveFile(f.at("a.txt"), f.at("sub/a2.txt")), search::MoveResult::Moved);
+    EXPECT_FALSE(fs::exists(f.at("a.txt")));
+    EXPECT_EQ(slurp(f.at("sub/a2.txt")), "alpha");
+    EXPECT_EQ(search::moveFile(f.at("missing"), f.at("c.txt")), search::MoveResult::Failed);
+    EXPECT_EQ(search::moveFile(f.at("b.txt"), f.at("no/such/folder/b.txt")), search::MoveResult::Failed);
+    EXPECT_EQ(slurp(f.at("b.txt")), "beta");
+}
+
+// /dev/shm is a tmpfs: another file system than the temporary folder, where there is one.
+TEST(Move, AcrossFileSystemsKeepsContentModeAndTimesAndLosesNothingOnFailure) {
+    Files f;
+    struct stat here, there;
+    if (stat("/dev/shm", &there) != 0 || stat(f.dir.path().toLocal8Bit().constData(), &here) != 0 ||
+        here.st_dev == there.st_dev)
+        GTEST_SKIP() << "no second file system to move to";
+    QTemporaryDir other(QStringLiteral("/dev/shm/qiaojiang-test-XXXXXX"));
+    ASSERT_TRUE(other.isValid());
+    const std::string big(3 << 20, 'z');
+    f.put("doc.pdf", big);
+    fs::permissions(f.at("doc.pdf"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    struct stat before;
+    stat(f.at("doc.pdf").c_str(), &before);
+    const std::string target = other.path().toStdString() + "/doc.pdf";
+
+    for (const char* step : {"copy", "attributes", "flush", "link", "check"}) {
+        auto failHere = [&](const char* s) { return std::string(s) == step; };
+        EXPECT_EQ(search::moveFile(f.at("doc.pdf"), target, failHere), search::MoveResult::Failed) << step;
+        EXPECT_EQ(slurp(f.at("doc.pdf")), big) << "the source is whole after a failure at " << step;
+        EXPECT_EQ(std::distance(fs::directory_iterator(other.path().toStdString()), fs::directory_iterator()),
+                  0)
+            << "nothing is left behind after a failure at " << step;
+    }
+    EXPECT_EQ(search::moveFile(f.at("doc.pdf"), target), search::MoveResult::Moved);
+    EXPECT_FALSE(fs::exists(f.at("doc.pdf")));
+    EXPECT_EQ(slurp(target), big);
+    struct stat after;
+    stat(target.c_str(), &after);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+
+    f.put("again.pdf", "new");
+    EXPECT_EQ(search::moveFile(f.at("again.pdf"), target), search::MoveResult::DestinationTaken);
+    EXPECT_EQ(slurp(target), big);
+    EXPECT_EQ(slurp(f.at("again.pdf")), "new");
+}
+
+} // namespace
