@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue_data.h"
 #include "platform/figure_player.h"
+#include "platform/window_style.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -19,18 +20,12 @@ namespace catalogue {
 namespace {
 
 const QColor kBackground(0xCC, 0xE8, 0xFF);
-const QColor kTitle(0xB3, 0x5A, 0x00);
 const QColor kHeading(0x00, 0x80, 0x00);
-const QColor kNotesText(0x00, 0x00, 0x80);
-const QColor kNotesBack(0xE0, 0xFF, 0xFF);
 const QColor kCaption(0x80, 0x00, 0x80);
 const QColor kMessage(0xFF, 0x00, 0x00);
 
 QFont songti(double points, bool bold = false) {
-    QFont f(QStringLiteral("宋体"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
+    return platform::designFont("宋体", points, bold);
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, QRect geometry, const QFont& font,
@@ -39,9 +34,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, QRect geom
     l->setObjectName(QString::fromUtf8(name));
     l->setGeometry(geometry);
     l->setFont(font);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
+    platform::setColour(l, QPalette::WindowText, colour);
     return l;
 }
 
@@ -49,10 +42,7 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, int 
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
     b->setObjectName(QString::fromUtf8(name));
     b->setGeometry(left, 480, 89, 33);
-    QFont f(QStringLiteral("黑体"));
-    f.setPointSizeF(10.5);
-    f.setBold(true);
-    b->setFont(f);
+    b->setFont(platform::designFont("黑体", 10.5, true));
     return b;
 }
 
@@ -67,9 +57,7 @@ Form3::Form3(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("巧匠宝典 — 数据计算"));
     setFixedSize(740, 527);
     setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, kBackground);
-    setPalette(p);
+    platform::setColour(this, QPalette::Window, kBackground);
 
     TreeView1 = new QTreeWidget(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
@@ -78,8 +66,8 @@ Form3::Form3(QWidget* parent) : QWidget(parent) {
     TreeView1->setFont(songti(9));
     TreeView1->setIndentation(16);
 
-    Label1 =
-        label(this, "Label1", QStringLiteral("巧匠宝典 V1.0"), {328, 8, 297, 25}, songti(14, true), kTitle);
+    Label1 = label(this, "Label1", QStringLiteral("巧匠宝典 V1.0"), {328, 8, 297, 25}, songti(14, true),
+                   platform::kOrangeBrown);
     Label2 =
         label(this, "Label2", QStringLiteral("简单说明及备注"), {384, 40, 153, 25}, songti(12), kHeading);
 
@@ -89,10 +77,8 @@ Form3::Form3(QWidget* parent) : QWidget(parent) {
     Text1->setFont(songti(10.5));
     Text1->setReadOnly(true);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QPalette tp = Text1->palette();
-    tp.setColor(QPalette::Text, kNotesText);
-    tp.setColor(QPalette::Base, kNotesBack);
-    Text1->setPalette(tp);
+    platform::setColour(Text1, QPalette::Text, platform::kDarkBlue);
+    platform::setColour(Text1, QPalette::Base, platform::kLightCyan);
 
     Picture1 = new QWidget(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
@@ -104,9 +90,7 @@ Form3::Form3(QWidget* parent) : QWidget(parent) {
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->setGeometry(424, 224, 305, 250);
     Picture2->setAutoFillBackground(true);
-    QPalette pp = Picture2->palette();
-    pp.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
-    Picture2->setPalette(pp);
+    platform::setColour(Picture2, QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
 
     Label3 =
         label(this, "Label3",

@@ -1,5 +1,6 @@
 #include "search/search_window.h"
 
+#include "platform/window_style.h"
 #include "search/dir_list.h"
 #include "search/document_opening.h"
 #include "search/file_names.h"
@@ -30,23 +31,15 @@ namespace search {
 
 namespace {
 
-const QColor kLavender(0xE6, 0xE6, 0xFA);
+using platform::kDarkBlue;
+using platform::kLavender;
+using platform::kOrangeBrown;
+using platform::setColour;
 const QColor kPink(0xFF, 0xD6, 0xE4);
-const QColor kCyan(0xE0, 0xFF, 0xFF);
-const QColor kDarkBlue(0x00, 0x00, 0x80);
-const QColor kOrangeBrown(0xB3, 0x5A, 0x00);
+const QColor kCyan = platform::kLightCyan;
 
 QFont face(const char* family, double points, bool bold = false) {
-    QFont f(QString::fromUtf8(family));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
-void colour(QWidget* w, QPalette::ColorRole role, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(role, c);
-    w->setPalette(p);
+    return platform::designFont(family, points, bold);
 }
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect geometry,
@@ -55,7 +48,7 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, QRec
     b->setObjectName(QString::fromUtf8(name));
     b->setGeometry(geometry);
     b->setFont(font);
-    colour(b, QPalette::Button, kPink);
+    setColour(b, QPalette::Button, kPink);
     return b;
 }
 
@@ -64,7 +57,7 @@ QLineEdit* box(QWidget* parent, const char* name, QRect geometry, const QFont& f
     e->setObjectName(QString::fromUtf8(name));
     e->setGeometry(geometry);
     e->setFont(font);
-    colour(e, QPalette::Base, kLavender);
+    setColour(e, QPalette::Base, kLavender);
     return e;
 }
 
@@ -85,21 +78,21 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     setWindowTitle(QStringLiteral("巧匠宝典 — 资料查找"));
     setFixedSize(740, 527);
     setAutoFillBackground(true);
-    colour(this, QPalette::Window, kLavender);
+    setColour(this, QPalette::Window, kLavender);
 
     Label3 = new QLabel(QStringLiteral("巧匠宝典V1.0"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setGeometry(200, 16, 305, 25);
     Label3->setFont(face("宋体", 18, true));
     Label3->setAlignment(Qt::AlignCenter);
-    colour(Label3, QPalette::WindowText, kOrangeBrown);
+    setColour(Label3, QPalette::WindowText, kOrangeBrown);
 
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setGeometry(8, 56, 527, 412);
     List1->setFont(face("宋体", 10.5));
-    colour(List1, QPalette::Base, kCyan);
-    colour(List1, QPalette::Text, kDarkBlue);
+    setColour(List1, QPalette::Base, kCyan);
+    setColour(List1, QPalette::Text, kDarkBlue);
 
     Frame1 = new QGroupBox(QStringLiteral("自定义默认搜索路径"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -109,8 +102,8 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     Drive1->setObjectName(QStringLiteral("Drive1"));
     Drive1->setGeometry(2, 19, 103, 20);
     Drive1->setFont(face("宋体", 9));
-    colour(Drive1, QPalette::Base, kCyan);
-    colour(Drive1, QPalette::Text, kDarkBlue);
+    setColour(Drive1, QPalette::Base, kCyan);
+    setColour(Drive1, QPalette::Text, kDarkBlue);
     Dir1 = new DirList(Frame1);
     Dir1->setGeometry(2, 42, 182, 104);
     Dir1->setFont(face("宋体", 9));
@@ -123,11 +116,11 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     Label1->setFont(face("新宋体", 12, true));
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    colour(Label1, QPalette::WindowText, QColor(0, 0, 255));
+    setColour(Label1, QPalette::WindowText, QColor(0, 0, 255));
 
     查询 = box(this, "查询", {544, 283, 185, 40}, face("黑体", 21.75));
     查询->setAlignment(Qt::AlignCenter);
-    colour(查询, QPalette::Text, kOrangeBrown);
+    setColour(查询, QPalette::Text, kOrangeBrown);
     mnuFindFiles = button(this, "mnuFindFiles", "查      找", {544, 329, 185, 32}, face("黑体", 15));
     mnuFindFiles->setDefault(true);
     Text3 = box(this, "Text3", {544, 367, 185, 29}, face("宋体", 15, true));
@@ -136,7 +129,7 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     退出 = button(this, "退出", "返     回", {544, 440, 185, 32}, face("黑体", 14.25, true));
     Text1 = box(this, "Text1", {8, 480, 721, 33}, face("宋体", 15));
     Text1->setReadOnly(true);
-    colour(Text1, QPalette::Text, kDarkBlue);
+    setColour(Text1, QPalette::Text, kDarkBlue);
 
     // The search box comes first in the tab order, so it has the focus when the window opens.
     setTabOrder(查询, mnuFindFiles);

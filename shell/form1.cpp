@@ -1,6 +1,7 @@
 #include "shell/form1.h"
 
 #include "platform/animation_player.h"
+#include "platform/window_style.h"
 #include "shell/help_text.h"
 #include "shell/print_panel.h"
 
@@ -16,14 +17,8 @@ namespace shell {
 
 namespace {
 
-const QColor kLavender(0xE6, 0xE6, 0xFA);
-const QColor kHelpText(0xB3, 0x5A, 0x00);
-
 QFont songti(double points, bool bold = false) {
-    QFont f(QStringLiteral("宋体"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
+    return platform::designFont("宋体", points, bold);
 }
 
 } // namespace
@@ -38,10 +33,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(0, 0, 500, 460);
     Picture1->setFont(songti(12));
-    QPalette hp = Picture1->palette();
-    hp.setColor(QPalette::Window, kLavender);
-    hp.setColor(QPalette::WindowText, kHelpText);
-    Picture1->setPalette(hp);
+    platform::setColour(Picture1, QPalette::Window, platform::kLavender);
+    platform::setColour(Picture1, QPalette::WindowText, platform::kOrangeBrown);
     // Movement over the panels is not movement over the window's own surface.
     Picture1->setAttribute(Qt::WA_NoMousePropagation);
 
@@ -68,9 +61,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
         button->setObjectName(QString::fromUtf8(b.name));
         button->setGeometry(4, top, 150, 25);
         button->setFont(songti(14.25, true));
-        QPalette bp = button->palette();
-        bp.setColor(QPalette::Button, kLavender);
-        button->setPalette(bp);
+        platform::setColour(button, QPalette::Button, platform::kLavender);
         *b.button = button;
         top += 26;
     }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+
+class QWidget;
+
+namespace platform {
+
+// The colours the windows were designed with.
+inline const QColor kOrangeBrown(0xB3, 0x5A, 0x00);
+inline const QColor kLavender(0xE6, 0xE6, 0xFA);
+inline const QColor kLightCyan(0xE0, 0xFF, 0xFF);
+inline const QColor kDarkBlue(0x00, 0x00, 0x80);
+
+// A font by the Windows family name the window was designed with (mapped at start-up).
+QFont designFont(const char* family, double points, bool bold = false);
+
+// Sets one colour of a widget's palette.
+void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour);
+
+} // namespace platform
