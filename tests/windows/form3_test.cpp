@@ -94,6 +94,7 @@ TEST(Form3, RectangleSolvesFromTheWindow) {
     EXPECT_TRUE(w.form.findChild<QPlainTextEdit*>("Text1")->toPlainText().startsWith(
         QStringLiteral("长方形的计算:\n面积(F)")));
     EXPECT_EQ(w.player()->frame(), 3);
+    EXPECT_TRUE(w.player()->hasPicture());
     w.type(2, "3");
     w.type(3, "4");
     w.press("计算");
