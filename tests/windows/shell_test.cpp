@@ -152,6 +152,15 @@ TEST(AnimationPlayer, RunsOnlyWhileVisible) {
     double still = player.angle();
     QTest::qWait(200);
     EXPECT_EQ(player.angle(), still);
+
+    // Hiding the main window, as every trip to a working window does, stops it too.
+    shell::Form1 form;
+    form.show();
+    EXPECT_TRUE(form.player()->isRunning());
+    form.hide();
+    EXPECT_FALSE(form.player()->isRunning());
+    form.show();
+    EXPECT_TRUE(form.player()->isRunning());
 }
 
 // A second start finds the lock of the first, shows the message and ends; the first goes on.
