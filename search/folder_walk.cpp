@@ -55,6 +55,13 @@ Kind kindOf(int dirFd, const char* name, unsigned char type) {
 
 using FolderId = std::pair<dev_t, ino_t>;
 
+// Helpers pay off from about four cores; with two, they only contend with the walk for the
+// kernel's locks. Beyond eight the descriptor table's lock makes more threads slower.
+unsigned defaultThreads() {
+    unsigned cores = std::thread::hardware_concurrency();
+    return cores < 4 ? 1 : std::min(cores, 8u);
+}
+
 // One folder of the tree: listed once by whichever thread claims it, then read by the thread
 // that assembles the results in order.
 struct Node {
@@ -77,9 +84,7 @@ public:
         : m_matcher(text), m_searching(searching), m_options(options) {}
 
     WalkOutcome run(const std::string& start) {
-        unsigned helpers = m_options.threads == 0
-                               ? std::min(8u, std::max(1u, std::thread::hardware_concurrency()))
-                               : m_options.threads;
+        unsigned helpers = m_options.threads == 0 ? defaultThreads() : m_options.threads;
         helpers -= 1; // the calling thread is one of them
         std::vector<std::thread> pool;
         for (unsigned i = 0; i < helpers; ++i)
