@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("qiaojiang"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/qiaojiang.svg")));
     platform::mapWindowsFontFamilies();
+    platform::useChineseForQtDialogs();
 
     app::SingleInstance instance;
     if (!instance.acquire()) {

@@ -25,6 +25,7 @@ public:
         setNameFilter(QString::fromUtf8(kProgramFilter));
         setOption(QFileDialog::DontUseNativeDialog);
         setDirectory(QStringLiteral("/usr/bin"));
+        setWindowTitle(QStringLiteral("打开程序"));
     }
     void accept() override {
         const QStringList chosen = selectedFiles();
