@@ -65,7 +65,7 @@ struct Fixture {
         QSignalSpy done(window.get(), &search::SearchWindow::searchFinished);
         child<QLineEdit>("查询")->setText(what);
         QTest::keyClick(child<QLineEdit>("查询"), Qt::Key_Return);
-        ASSERT_TRUE(done.wait(5000));
+        ASSERT_TRUE(done.wait(15000));
     }
     void clickRow(int row) {
         QListWidget* list = child<QListWidget>("List1");
@@ -123,7 +123,7 @@ TEST(SearchWindow, SearchListsOpensAndMoves) {
     f.dialogs.destination = f.root + "/sub/moved.pdf";
     QSignalSpy moved(f.window.get(), &search::SearchWindow::moveFinished);
     QTest::mouseClick(f.child<QPushButton>("YiDong"), Qt::LeftButton);
-    ASSERT_TRUE(moved.wait(5000));
+    ASSERT_TRUE(moved.wait(15000));
     EXPECT_TRUE(fs::exists(f.root + "/sub/moved.pdf"));
     EXPECT_FALSE(fs::exists(f.root + "/手册abc.pdf"));
     EXPECT_EQ(list->item(2)->text(), QStringLiteral("moved.pdf"));

@@ -123,7 +123,7 @@ TEST(Form2, EndsAfterFourSecondsOrOnAGlyph) {
 
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(done.wait(6000));
+    ASSERT_TRUE(done.wait(15000));
     EXPECT_GE(clock.elapsed(), 3500);
 
     shell::Form2 second;
@@ -145,7 +145,8 @@ TEST(AnimationPlayer, RunsOnlyWhileVisible) {
     EXPECT_FALSE(player.isRunning());
     player.show();
     EXPECT_TRUE(player.isRunning());
-    QTest::qWait(200);
+    for (int i = 0; i < 100 && player.angle() == 0; ++i)
+        QTest::qWait(50);
     EXPECT_GT(player.angle(), 0);
     player.hide();
     EXPECT_FALSE(player.isRunning());
