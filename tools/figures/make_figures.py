@@ -209,8 +209,8 @@ v0, v1 = hexa[4], hexa[5]
 mid = ((v0[0] + v1[0]) / 2, (v0[1] + v1[1]) / 2)
 frames[18] = svg(poly(hexa), line(cx, cy, *v0, DIM, 1), line(cx, cy, *v1, DIM, 1), line(cx, cy, *mid, DIM, 1, dash=True),
                  text(mid[0] + 2, mid[1] + 17, "S"), text(cx + 10, cy + 38, "K"), text(cx + 38, cy + 20, "R"),
-                 angle_arc(cx, cy, 16, -90, -30, "a", 24), angle_arc(*hexa[1], 14, -30, -90 + 360 - 360, "Υ", 24)
-                 if False else angle_arc(*hexa[1], 14, 270, 330, "Υ", 24), big(cx - 25, cy - 20, "F"),
+                 angle_arc(cx, cy, 16, -90, -30, "a", 24), angle_arc(*hexa[1], 14, 270, 330, "Υ", 24),
+                 big(cx - 25, cy - 20, "F"),
                  text(172, 20, "n = 6", INK, 12))
 
 # 19 圆柱体: diameter D, radius R, height H; volume V, lateral surface F.
