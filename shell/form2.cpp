@@ -1,6 +1,8 @@
 #include "shell/form2.h"
 
 #include <QBitmap>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -30,6 +32,10 @@ Form2::Form2(QWidget* parent)
         p.fillPath(widen.createStroke(m_glyphs).united(m_glyphs), Qt::color1);
     }
     setMask(mask);
+
+    // In the middle of the screen, where the main window was likely to be.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     Timer1.setSingleShot(true);
     Timer1.setInterval(kFarewellMs);
