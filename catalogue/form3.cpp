@@ -4,6 +4,7 @@
 #include "platform/figure_player.h"
 #include "platform/window_style.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -114,6 +115,12 @@ Form3::Form3(QWidget* parent) : QWidget(parent) {
     // Enter on a node selects it as a click does.
     connect(TreeView1, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item) { nodeClicked(item); });
+    // Moving to a node with the keyboard selects it too; a mouse press also moves the current
+    // node, but there the click that follows does the selecting.
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (QApplication::mouseButtons() == Qt::NoButton)
+            nodeClicked(item);
+    });
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { nodeDoubleClicked(); });
 
     XMB();

@@ -2,10 +2,10 @@
 
 #include <QBitmap>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPathStroker>
+#include <QScreen>
 
 namespace shell {
 

@@ -113,6 +113,17 @@ TEST(Form3, RectangleSolvesFromTheWindow) {
     EXPECT_EQ(w.text(1), QString());
 }
 
+TEST(Form3, KeyboardMovesThroughTheCatalogue) {
+    Window w;
+    w.clickNode(QStringLiteral("正方形"));
+    w.tree->setFocus();
+    QTest::keyClick(w.tree, Qt::Key_Down);
+    EXPECT_EQ(w.tree->currentItem()->text(0), QStringLiteral("长方形"));
+    EXPECT_TRUE(
+        w.form.findChild<QPlainTextEdit*>("Text1")->toPlainText().startsWith(QStringLiteral("长方形的计算")));
+    EXPECT_EQ(w.caption(4), QStringLiteral("请输入_d"));
+}
+
 TEST(Form3, RefusalShowsTheMessageUntilARowChanges) {
     Window w;
     w.clickNode(QStringLiteral("长方形"));
