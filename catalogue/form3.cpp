@@ -4,7 +4,6 @@
 #include "platform/figure_player.h"
 #include "platform/window_style.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -115,10 +114,12 @@ Form3::Form3(QWidget* parent) : QWidget(parent) {
     // Enter on a node selects it as a click does.
     connect(TreeView1, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item) { nodeClicked(item); });
-    // Moving to a node with the keyboard selects it too; a mouse press also moves the current
-    // node, but there the click that follows does the selecting.
+    // Moving to a node with the arrow keys selects it too. Only a key press counts: the tree also
+    // makes a node current by itself when it first gets the focus, and a mouse press does so
+    // before the click that selects.
+    TreeView1->installEventFilter(this);
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (QApplication::mouseButtons() == Qt::NoButton)
+        if (m_treeKeyPressed)
             nodeClicked(item);
     });
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { nodeDoubleClicked(); });
@@ -246,6 +247,16 @@ void Form3::showEvent(QShowEvent* event) {
 void Form3::closeEvent(QCloseEvent* event) {
     event->ignore();
     emit backRequested();
+}
+
+bool Form3::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == TreeView1 && event->type() == QEvent::KeyPress) {
+        // The tree handles the key right after this; the flag lasts until that is done.
+        m_treeKeyPressed = true;
+        QMetaObject::invokeMethod(
+            this, [this] { m_treeKeyPressed = false; }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form3::keyPressEvent(QKeyEvent* event) {

@@ -42,6 +42,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void XMB();
@@ -77,6 +78,7 @@ private:
         QLineEdit* box;
     };
     std::map<int, Row> m_rows;
+    bool m_treeKeyPressed = false;
     CalculatorSession m_session{*this};
 };
 

@@ -115,6 +115,8 @@ TEST(Form3, RectangleSolvesFromTheWindow) {
 
 TEST(Form3, KeyboardMovesThroughTheCatalogue) {
     Window w;
+    w.tree->setFocus();
+    EXPECT_EQ(w.form.rowBox(1), nullptr) << "the focus alone selects nothing";
     w.clickNode(QStringLiteral("正方形"));
     w.tree->setFocus();
     QTest::keyClick(w.tree, Qt::Key_Down);
