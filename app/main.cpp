@@ -2,6 +2,7 @@
 #include "app/navigator.h"
 #include "app/single_instance.h"
 #include "platform/fonts.h"
+#include "platform/translations.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,10 +1,7 @@
 #include "platform/fonts.h"
 
-#include <QCoreApplication>
 #include <QFont>
-#include <QLibraryInfo>
 #include <QStringList>
-#include <QTranslator>
 
 namespace platform {
 
@@ -18,14 +15,6 @@ void mapWindowsFontFamilies() {
         QFont::insertSubstitutions(QString::fromUtf8(name), sans);
     for (const char* name : {"楷体", "KaiTi"})
         QFont::insertSubstitutions(QString::fromUtf8(name), kai);
-}
-
-void useChineseForQtDialogs() {
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
 }
 
 } // namespace platform
