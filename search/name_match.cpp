@@ -14,19 +14,6 @@ bool isAscii(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Case folding: ASCII by table, anything else through Qt's Unicode tables.
-std::string fold(std::string_view s) {
-    if (isAscii(s)) {
-        std::string out(s);
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        return out;
-    }
-    QByteArray folded = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toCaseFolded().toUtf8();
-    return std::string(folded.constData(), static_cast<std::size_t>(folded.size()));
-}
-
 std::u32string codePoints(std::string_view utf8) {
     QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     std::u32string out;
@@ -60,12 +47,24 @@ bool glob(std::u32string_view pattern, std::u32string_view text) {
 
 } // namespace
 
+std::string caseFolded(std::string_view s) {
+    if (isAscii(s)) {
+        std::string out(s);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
+    QByteArray folded = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toCaseFolded().toUtf8();
+    return std::string(folded.constData(), static_cast<std::size_t>(folded.size()));
+}
+
 std::string searchPattern(std::string_view text) {
     return "*" + std::string(text) + "*.*";
 }
 
 NameMatcher::NameMatcher(std::string_view text)
-    : m_wildcards(text.find_first_of("*?") != std::string_view::npos), m_needle(fold(text)) {
+    : m_wildcards(text.find_first_of("*?") != std::string_view::npos), m_needle(caseFolded(text)) {
     // "*T*.*" with its closing ".*" free to match the end of a name is "*T*".
     if (m_wildcards)
         m_glob = codePoints("*" + m_needle + "*");
@@ -79,7 +78,7 @@ bool NameMatcher::matches(std::string_view name) const {
             if (c >= 'A' && c <= 'Z')
                 c = static_cast<char>(c - 'A' + 'a');
     } else {
-        folded = fold(name);
+        folded = caseFolded(name);
     }
     if (!m_wildcards)
         return m_needle.empty() ||

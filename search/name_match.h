@@ -5,6 +5,10 @@
 
 namespace search {
 
+// A text with its letters folded for comparing without regard to case: ASCII by table,
+// anything else through Qt's Unicode tables.
+std::string caseFolded(std::string_view utf8);
+
 // The search pattern for a typed text: "*" + text + "*.*".
 std::string searchPattern(std::string_view text);
 

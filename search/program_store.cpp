@@ -1,5 +1,6 @@
 #include "search/program_store.h"
 
+#include "search/name_match.h"
 #include "search/text_files.h"
 
 #include <QString>
@@ -36,11 +37,6 @@ std::string configHome() {
     return std::string(home && *home ? home : "/tmp") + "/.config";
 }
 
-std::string folded(const std::string& s) {
-    QByteArray f = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toCaseFolded().toUtf8();
-    return std::string(f.constData(), static_cast<std::size_t>(f.size()));
-}
-
 } // namespace
 
 ProgramStore ProgramStore::standard() {
@@ -54,7 +50,7 @@ std::optional<std::string> ProgramStore::findFile(const std::string& name) const
     DIR* dir = opendir(m_folder.c_str());
     if (!dir)
         return std::nullopt;
-    const std::string wanted = folded(name);
+    const std::string wanted = caseFolded(name);
     std::optional<std::string> found;
     while (dirent* e = readdir(dir)) {
         std::string entry = e->d_name;
@@ -62,7 +58,7 @@ std::optional<std::string> ProgramStore::findFile(const std::string& name) const
             found = entry; // an exact match wins over one that differs in case
             break;
         }
-        if (!found && folded(entry) == wanted)
+        if (!found && caseFolded(entry) == wanted)
             found = entry;
     }
     closedir(dir);
