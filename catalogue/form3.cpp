@@ -2,6 +2,10 @@
 
 #include "catalogue/catalogue_data.h"
 #include "platform/figure_player.h"
+#include "platform/fixed_window.h"
+#include "platform/item_gestures.h"
+#include "platform/push_button.h"
+#include "platform/text_fit.h"
 #include "platform/window_style.h"
 
 #include <QCloseEvent>
@@ -39,7 +43,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, QRect geom
 }
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption, int left) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    auto* b = new platform::PushButton(QString::fromUtf8(caption), parent);
     b->setObjectName(QString::fromUtf8(name));
     b->setGeometry(left, 480, 89, 33);
     b->setFont(platform::designFont("黑体", 10.5, true));
@@ -55,7 +59,7 @@ QString fromStd(const std::string& s) {
 Form3::Form3(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("巧匠宝典 — 数据计算"));
-    setFixedSize(740, 527);
+    platform::keepDesignSize(this, {740, 527});
     setAutoFillBackground(true);
     platform::setColour(this, QPalette::Window, kBackground);
 
@@ -110,10 +114,14 @@ Form3::Form3(QWidget* parent) : QWidget(parent) {
     connect(计算, &QPushButton::clicked, this, [this] { m_session.compute(); });
     connect(Command2, &QPushButton::clicked, this, [this] { m_session.clear(); });
     connect(Command1, &QPushButton::clicked, this, &Form3::backRequested);
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { nodeClicked(item); });
-    // Enter on a node selects it as a click does.
-    connect(TreeView1, &QTreeWidget::itemActivated, this,
-            [this](QTreeWidgetItem* item) { nodeClicked(item); });
+    // A click, a double click or Enter on a node selects it once; on a calculator or a sheet, the
+    // first row takes the focus, ready for typing (a category keeps it, to be opened).
+    platform::onItemGesture(TreeView1, platform::ItemGesture::Click, [this](const QModelIndex& index) {
+        QTreeWidgetItem* item = TreeView1->itemFromIndex(index);
+        nodeClicked(item);
+        if (item && item->childCount() == 0)
+            focusFirstRow();
+    });
     // Moving to a node with the arrow keys selects it too. Only a key press counts: the tree also
     // makes a node current by itself when it first gets the focus, and a mouse press does so
     // before the click that selects.
@@ -125,6 +133,8 @@ Form3::Form3(QWidget* parent) : QWidget(parent) {
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { nodeDoubleClicked(); });
 
     XMB();
+    Text1->setTabChangesFocus(true);
+    platform::fitAllTexts(this);
 }
 
 void Form3::XMB() {
@@ -148,12 +158,32 @@ void Form3::XMB() {
 }
 
 void Form3::nodeClicked(QTreeWidgetItem* item) {
-    if (item)
-        m_session.select(item->text(0).toStdString());
+    if (!item)
+        return;
+    m_session.select(item->text(0).toStdString());
+    orderFocusChain();
+}
+
+// Tab runs through the rows in order, then 计 算, 清 除, 返 回, the tree and the notes.
+void Form3::orderFocusChain() {
+    std::vector<QWidget*> chain;
+    for (const auto& [row, r] : m_rows)
+        chain.push_back(r.box);
+    for (QWidget* w : std::initializer_list<QWidget*>{计算, Command2, Command1, TreeView1, Text1})
+        chain.push_back(w);
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+        setTabOrder(chain[i], chain[i + 1]);
+}
+
+void Form3::focusFirstRow() {
+    if (QLineEdit* first = rowBox(1))
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 void Form3::nodeDoubleClicked() {
     QTreeWidgetItem* item = TreeView1->currentItem();
+    if (item && item->childCount() == 0)
+        focusFirstRow(); // the second press of the double click took the focus back to the tree
     if (!item || item->childCount() == 0)
         return;
     for (QTreeWidgetItem* a = item->parent(); a; a = a->parent())
@@ -198,8 +228,10 @@ void Form3::destroyRow(int row) {
 }
 
 void Form3::setRowCaption(int row, const std::string& caption) {
-    if (QLabel* l = rowLabel(row))
+    if (QLabel* l = rowLabel(row)) {
         l->setText(fromStd(caption));
+        platform::fitText(l);
+    }
 }
 
 void Form3::showRow(int row) {
@@ -221,6 +253,7 @@ void Form3::setRowText(int row, const std::string& text) {
 
 void Form3::setMessage(const std::string& message) {
     Label5->setText(fromStd(message));
+    platform::fitText(Label5);
 }
 
 void Form3::setNotes(const std::string& notes) {

@@ -48,6 +48,8 @@ private:
     void XMB();
     void nodeClicked(QTreeWidgetItem* item);
     void nodeDoubleClicked();
+    void orderFocusChain();
+    void focusFirstRow();
 
     void createRow(int row, int labelTop, int boxTop) override;
     void destroyRow(int row) override;

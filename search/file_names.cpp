@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace search {
 
 bool isValidUtf8(std::string_view s) {
@@ -85,6 +87,47 @@ std::string decodeGbk(std::string_view raw) {
     if (text.empty() && !raw.empty())
         text = decodeWith("GB18030", raw);
     return text;
+}
+
+std::string visibleText(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x20) {
+            // The control pictures, U+2400 to U+241F.
+            out += "\xE2\x90";
+            out += static_cast<char>(0x80 + c);
+            ++i;
+            continue;
+        }
+        if (c == 0x7F) {
+            out += "\xE2\x90\xA1"; // U+2421, the picture of DEL
+            ++i;
+            continue;
+        }
+        std::size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
+        len = std::min(len, utf8.size() - i);
+        char32_t cp = c;
+        if (len == 2)
+            cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
+        else if (len == 3)
+            cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 6) |
+                 (static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu);
+        const bool hidden = (cp >= 0x80 && cp <= 0x9F) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
+                            (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+        if (hidden && len <= 3) {
+            static const char hex[] = "0123456789ABCDEF";
+            out += "<U+";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += hex[(cp >> shift) & 0xF];
+            out += '>';
+        } else {
+            out.append(utf8.substr(i, len));
+        }
+        i += len;
+    }
+    return out;
 }
 
 std::string displayText(std::string_view raw) {

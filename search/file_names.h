@@ -17,6 +17,12 @@ std::string displayText(std::string_view raw);
 // The legible form of a path, component by component (a UTF-8 folder may hold a GBK file).
 std::string displayPath(std::string_view raw);
 
+// A legible (UTF-8) name as it may be shown: control characters become visible marks (a line
+// break in a name must not look like two names), and so do the marks that reorder text (a
+// right-to-left override could make "abc\u202Etxt.exe" look like it ends in ".txt"). Only for
+// showing; the name itself is never changed.
+std::string visibleText(std::string_view utf8);
+
 // Decodes bytes as GBK (then GB18030) into UTF-8; empty when neither decodes without error.
 std::string decodeGbk(std::string_view raw);
 

@@ -1,5 +1,9 @@
 #include "search/search_window.h"
 
+#include "platform/fixed_window.h"
+#include "platform/item_gestures.h"
+#include "platform/push_button.h"
+#include "platform/text_fit.h"
 #include "platform/window_style.h"
 #include "search/dir_list.h"
 #include "search/document_opening.h"
@@ -19,8 +23,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QShortcut>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QStorageInfo>
 
 #include <sys/stat.h>
@@ -44,7 +48,7 @@ QFont face(const char* family, double points, bool bold = false) {
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect geometry,
                     const QFont& font) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    auto* b = new platform::PushButton(QString::fromUtf8(caption), parent);
     b->setObjectName(QString::fromUtf8(name));
     b->setGeometry(geometry);
     b->setFont(font);
@@ -76,7 +80,7 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     : QWidget(parent), m_store(std::move(store)), m_launcher(launcher), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("查找"));
     setWindowTitle(QStringLiteral("巧匠宝典 — 资料查找"));
-    setFixedSize(740, 527);
+    platform::keepDesignSize(this, {740, 527});
     setAutoFillBackground(true);
     setColour(this, QPalette::Window, kLavender);
 
@@ -148,15 +152,11 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     connect(退出, &QPushButton::clicked, this, &SearchWindow::backRequested);
     connect(Command1, &QPushButton::clicked, this, &SearchWindow::saveDefaultFolder);
     connect(YiDong, &QPushButton::clicked, this, &SearchWindow::moveSelected);
-    connect(List1, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { openResult(List1->row(item)); });
-    connect(List1, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { openResult(List1->row(item)); });
+    platform::onItemGesture(List1, platform::ItemGesture::Click,
+                            [this](const QModelIndex& index) { openResult(index.row()); });
     connect(Drive1, &QComboBox::activated, this, &SearchWindow::driveChanged);
     connect(Dir1, &DirList::folderChanged, this, &SearchWindow::folderChanged);
-    // Esc reaches the window whichever control has the focus.
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, this, &SearchWindow::escape);
+    platform::fitAllTexts(this);
 }
 
 SearchWindow::~SearchWindow() {
@@ -218,12 +218,17 @@ void SearchWindow::closeEvent(QCloseEvent* event) {
     emit backRequested();
 }
 
+// Keys that no control of the window took. No control takes Esc, so it reaches the window
+// whichever has the focus; an open drop-down, menu or dialog is a window of its own and keeps
+// the Esc that closes it.
 void SearchWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        escape();
+        return;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // Enter presses the focused button, or else 查      找; on the list it has opened the line.
-        if (auto* focused = qobject_cast<QPushButton*>(focusWidget()))
-            focused->click();
-        else if (focusWidget() != List1 && focusWidget() != Dir1)
+        // Enter starts the search, except on the lists, where it has opened the line.
+        if (focusWidget() != List1 && focusWidget() != Dir1)
             mnuFindFiles->click();
         return;
     }
@@ -260,10 +265,11 @@ void SearchWindow::startSearch() {
     Timer1.start();
     m_pattern = searchPattern(text);
     Label1->setText(qs(std::string(kInstruction)));
+    platform::fitText(Label1);
     mnuFindFiles->setEnabled(false);
     List1->clear();
     m_results.clear();
-    Text1->setText(qs(std::string(kProgressPrefix) + displayPath(m_startFolder)));
+    showProgress(m_startFolder);
     m_waitingForResults = true;
     // The walking thread ends before this window does (see the destructor), so `this` outlives it.
     m_search.start(m_startFolder, text, [this] {
@@ -271,11 +277,26 @@ void SearchWindow::startSearch() {
     });
 }
 
+// A report is shown whole: in a smaller face if it does not fit at the designed size.
+void SearchWindow::showReport(QLineEdit* box, const std::string& text) {
+    box->setText(qs(text));
+    box->setCursorPosition(0);
+}
+
+// The progress line changes ten times a second: it keeps the designed face (a face that changed
+// with every folder would flicker), and a path longer than the line scrolls to its end, where
+// the folder being searched is named.
+void SearchWindow::showProgress(const std::string& folder) {
+    const QSignalBlocker quiet(Text1);
+    Text1->setText(qs(std::string(kProgressPrefix) + visibleText(displayPath(folder))));
+    platform::useDesignFont(Text1);
+}
+
 void SearchWindow::tick() {
     ++m_elapsedTicks;
-    Text3->setText(qs(elapsedText(m_elapsedTicks)));
+    showReport(Text3, elapsedText(m_elapsedTicks));
     if (m_search.searching())
-        Text1->setText(qs(std::string(kProgressPrefix) + displayPath(m_search.currentFolder())));
+        showProgress(m_search.currentFolder());
 }
 
 void SearchWindow::finishSearch() {
@@ -286,9 +307,9 @@ void SearchWindow::finishSearch() {
     QStringList names;
     names.reserve(static_cast<qsizetype>(m_results.size()));
     for (const SearchResult& r : m_results)
-        names << qs(r.displayName);
+        names << qs(visibleText(r.displayName));
     List1->addItems(names);
-    Text1->setText(qs(summaryText(static_cast<std::size_t>(List1->count()), m_pattern)));
+    showReport(Text1, summaryText(static_cast<std::size_t>(List1->count()), m_pattern));
     Timer1.stop();
     QApplication::beep();
     mnuFindFiles->setEnabled(true);
@@ -303,8 +324,8 @@ void SearchWindow::openResult(int row) {
     if (!report)
         return;
     if (report->typeText)
-        Text3->setText(qs(*report->typeText));
-    Text1->setText(qs(report->statusText));
+        showReport(Text3, visibleText(*report->typeText));
+    showReport(Text1, visibleText(report->statusText));
 }
 
 void SearchWindow::moveSelected() {
@@ -339,7 +360,7 @@ void SearchWindow::moveDone(const std::string& from, const std::string& to, int 
         r.path = to;
         r.nameOffset = to.rfind('/') + 1;
         r.displayName = displayText(r.name());
-        List1->item(row)->setText(qs(r.displayName));
+        List1->item(row)->setText(qs(visibleText(r.displayName)));
     }
     emit moveFinished();
 }

@@ -65,6 +65,8 @@ private:
     void driveChanged(int index);
     void folderChanged();
     void fillDrives();
+    void showReport(QLineEdit* box, const std::string& text);
+    void showProgress(const std::string& folder);
 
     ProgramStore m_store;
     Launcher& m_launcher;

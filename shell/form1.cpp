@@ -1,6 +1,9 @@
 #include "shell/form1.h"
 
 #include "platform/animation_player.h"
+#include "platform/fixed_window.h"
+#include "platform/push_button.h"
+#include "platform/text_fit.h"
 #include "platform/window_style.h"
 #include "shell/help_text.h"
 #include "shell/print_panel.h"
@@ -26,7 +29,7 @@ QFont songti(double points, bool bold = false) {
 Form1::Form1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(kMainWindowTitle));
-    setFixedSize(670, 460);
+    platform::keepDesignSize(this, {670, 460});
     setMouseTracking(true);
 
     Picture1 = new PrintPanel(this);
@@ -57,7 +60,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     };
     int top = 8;
     for (const auto& b : buttons) {
-        auto* button = new QPushButton(QString::fromUtf8(b.caption), Picture2);
+        auto* button = new platform::PushButton(QString::fromUtf8(b.caption), Picture2);
         button->setObjectName(QString::fromUtf8(b.name));
         button->setGeometry(4, top, 150, 25);
         button->setFont(songti(14.25, true));
@@ -72,6 +75,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     connect(打开程序, &QPushButton::clicked, this, &Form1::registrationRequested);
     connect(帮助, &QPushButton::clicked, this, &Form1::showHelp);
     connect(Command5, &QPushButton::clicked, this, &Form1::leaveRequested);
+    platform::fitAllTexts(this);
 }
 
 void Form1::showHelp() {
@@ -98,11 +102,8 @@ void Form1::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // Enter presses the focused button, or else the default one.
-        if (auto* focused = qobject_cast<QPushButton*>(focusWidget()))
-            focused->click();
-        else
-            查找按钮->click();
+        // A focused button takes Enter itself; anywhere else it presses the default one.
+        查找按钮->click();
         return;
     case Qt::Key_Escape:
         Command5->click();

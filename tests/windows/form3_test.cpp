@@ -1,6 +1,9 @@
 #include "catalogue/form3.h"
+#include "hand.h"
 #include "platform/figure_player.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -178,6 +181,91 @@ TEST(Form3, BackKeepsEverythingButTheFrame) {
     EXPECT_FALSE(w.form.close());
     QTest::keyClick(&w.form, Qt::Key_Escape);
     EXPECT_EQ(back.count(), 3);
+}
+
+} // namespace
+
+namespace {
+
+// A double click on a node is one selection (the notes are set once), whatever the node.
+TEST(Form3Hands, DoubleClickOnEveryNodeSelectsItOnce) {
+    Window w;
+    auto* notes = w.form.findChild<QPlainTextEdit*>("Text1");
+    std::vector<QTreeWidgetItem*> items;
+    for (QTreeWidgetItemIterator it(w.tree); *it; ++it)
+        items.push_back(*it);
+    ASSERT_EQ(items.size(), 96u);
+    for (QTreeWidgetItem* item : items) {
+        w.tree->scrollToItem(item);
+        QSignalSpy set(notes, &QPlainTextEdit::textChanged);
+        handDoubleClick(w.tree->viewport(), w.tree->visualItemRect(item).center());
+        QTest::qWait(1);
+        EXPECT_LE(set.count(), 1) << item->text(0).toStdString();
+        if (item->childCount() == 0 && w.form.rowBox(1)) {
+            EXPECT_EQ(QApplication::focusWidget(), w.form.rowBox(1)) << item->text(0).toStdString();
+        }
+    }
+}
+
+// The window from the keyboard alone: choose an entry, type the rows, Enter, Tab to 清 除, Space.
+TEST(Form3Hands, UsableFromTheKeyboardAlone) {
+    Window w;
+    QApplication::setActiveWindow(&w.form);
+    w.tree->setFocus();
+    // Down through the catalogue, Right to open the category on the way.
+    QTreeWidgetItem* target = findItem(w.tree, QStringLiteral("长方形"));
+    ASSERT_NE(target, nullptr);
+    for (int step = 0; step < 300 && w.tree->currentItem() != target; ++step) {
+        QTreeWidgetItem* at = w.tree->currentItem();
+        bool onTheWay = false;
+        for (QTreeWidgetItem* a = target->parent(); a; a = a->parent())
+            onTheWay = onTheWay || a == at;
+        QTest::keyClick(w.tree, onTheWay && !at->isExpanded() ? Qt::Key_Right : Qt::Key_Down);
+    }
+    ASSERT_EQ(w.tree->currentItem(), target);
+    QTest::keyClick(w.tree, Qt::Key_Return);
+    ASSERT_NE(w.form.rowBox(1), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), w.form.rowBox(1));
+
+    // Tab runs through the rows, then the buttons, the tree and the notes.
+    std::vector<QWidget*> expected;
+    for (int i = 1; i <= 4; ++i)
+        expected.push_back(w.form.rowBox(i));
+    for (const char* name : {"计算", "Command2", "Command1", "TreeView1", "Text1"})
+        expected.push_back(w.form.findChild<QWidget*>(QString::fromUtf8(name)));
+    for (std::size_t i = 0; i + 1 < expected.size(); ++i) {
+        QWidget* next = expected[i]->nextInFocusChain();
+        while (next->focusPolicy() == Qt::NoFocus || !next->isVisible())
+            next = next->nextInFocusChain();
+        EXPECT_EQ(next, expected[i + 1]) << i;
+    }
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), "3");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), "4");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(w.text(1), QStringLiteral("12."));
+    EXPECT_EQ(w.text(4), QStringLiteral("5."));
+
+    // Enter on a focused 计 算 computes; Space on a focused 清 除 clears.
+    w.press("Command2");
+    w.form.rowBox(2)->setText("6");
+    w.form.rowBox(3)->setText("8");
+    auto* compute = w.form.findChild<QPushButton*>("计算");
+    compute->setFocus();
+    QTest::keyClick(compute, Qt::Key_Return);
+    EXPECT_EQ(w.text(4), QStringLiteral("10."));
+    QTest::keyClick(compute, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w.form.findChild<QWidget*>("Command2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(w.text(1), QString());
+    EXPECT_EQ(w.caption(1), QStringLiteral("请输入_F"));
+
+    // Arrow keys move through the catalogue and keep the focus in the tree.
+    w.tree->setFocus();
+    QTest::keyClick(w.tree, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), w.tree);
 }
 
 } // namespace

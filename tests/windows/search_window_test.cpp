@@ -1,7 +1,11 @@
+#include "hand.h"
+#include "search/dir_list.h"
 #include "search/document_opening.h"
 #include "search/search_dialogs.h"
 #include "search/search_window.h"
+#include "search/start_folder.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -168,6 +172,132 @@ TEST(SearchWindow, SaveWritesThePickedFolder) {
     f.store.saveDefaultFolder(f.root + "/sub");
     f.window->show();
     EXPECT_EQ(f.window->startFolder(), f.root + "/sub/");
+}
+
+} // namespace
+
+namespace {
+
+// A double click on a result is one gesture: it opens the document once.
+TEST(SearchWindowHands, DoubleClickOnEveryResultOpensItOnce) {
+    Fixture f;
+    f.search(QStringLiteral("abc"));
+    QListWidget* list = f.child<QListWidget>("List1");
+    ASSERT_EQ(list->count(), 4);
+    for (int row = 0; row < list->count(); ++row) {
+        const std::size_t before = f.launcher.opened.size();
+        handDoubleClick(list, list->model()->index(row, 0));
+        QTest::qWait(20);
+        const bool hasDot = list->item(row)->text().contains(QLatin1Char('.'));
+        EXPECT_EQ(f.launcher.opened.size(), before + (hasDot ? 1 : 0)) << row;
+    }
+    // Enter on the selected line opens it too, once.
+    list->setFocus();
+    list->setCurrentRow(1);
+    const std::size_t before = f.launcher.opened.size();
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(f.launcher.opened.size(), before + 1);
+    EXPECT_EQ(f.child<QPushButton>("mnuFindFiles")->isEnabled(), true)
+        << "Enter on the list starts no search";
+}
+
+// A double click on a line of the folder picker enters that folder, once, and the window lives on.
+TEST(SearchWindowHands, DoubleClickOnEveryFolderLineEntersIt) {
+    Fixture f;
+    for (const char* sub : {"sub/a", "sub/b", "sub/c"})
+        fs::create_directories(f.root + "/" + sub);
+    auto* dir = f.child<search::DirList>("Dir1");
+    auto fillFolder = [&](const std::string& folder) {
+        QSignalSpy filled(dir, &search::DirList::fillFinished);
+        dir->setFolder(folder, false);
+        if (!dir->filled()) {
+            ASSERT_TRUE(filled.wait(5000));
+        }
+    };
+    fillFolder(f.root + "/sub");
+    const int lines = dir->lineCount();
+    ASSERT_GE(lines, 4);
+    for (int line = 0; line < lines; ++line) {
+        fillFolder(f.root + "/sub");
+        const std::string target = dir->linePath(line);
+        QSignalSpy changed(dir, &search::DirList::folderChanged);
+        handDoubleClick(dir, dir->model()->index(line, 0));
+        QTest::qWait(30);
+        EXPECT_EQ(dir->folder(), target) << line;
+        EXPECT_EQ(changed.count(), target == f.root + "/sub" ? 0 : 1) << line;
+        if (changed.count() == 1) {
+            EXPECT_EQ(f.window->startFolder(), search::withSeparator(target)) << line;
+        }
+    }
+}
+
+// Esc that closes an open drop-down does only that; with nothing open it leaves the window,
+// whichever control has the focus.
+TEST(SearchWindowHands, EscapeClosesAnOpenDropDownOnly) {
+    Fixture f;
+    QSignalSpy back(f.window.get(), &search::SearchWindow::backRequested);
+    auto* drive = f.child<QComboBox>("Drive1");
+    drive->setFocus();
+    drive->showPopup();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QTest::keyClick(popup, Qt::Key_Escape);
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(back.count(), 0);
+    for (const char* name : {"查询", "List1", "Dir1", "Drive1", "mnuFindFiles", "Text3"}) {
+        QWidget* control = f.child<QWidget>(name);
+        control->setFocus();
+        const int before = back.count();
+        QTest::keyClick(control, Qt::Key_Escape);
+        EXPECT_EQ(back.count(), before + 1) << name;
+    }
+}
+
+// A name with a line break or a right-to-left override shows as one line with visible marks;
+// the document opened is still the one with exactly those bytes.
+TEST(SearchWindowHands, MisleadingNamesShowTheirMarks) {
+    Fixture f;
+    const std::string broken = f.root + "/two\nlines-xyz.txt";
+    const std::string reversed = f.root + "/xyz\xE2\x80\xAEtxt.exe";
+    std::ofstream(broken) << "x";
+    std::ofstream(reversed) << "x";
+    f.search(QStringLiteral("xyz"));
+    QListWidget* list = f.child<QListWidget>("List1");
+    ASSERT_EQ(list->count(), 2);
+    for (int row = 0; row < 2; ++row) {
+        const QString line = list->item(row)->text();
+        EXPECT_FALSE(line.contains(QLatin1Char('\n'))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QChar(0x202E))) << line.toStdString();
+    }
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("two\u240Alines-xyz.txt"));
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("xyz<U+202E>txt.exe"));
+    f.clickRow(0);
+    EXPECT_EQ(f.launcher.opened.back(), "/usr/bin/editor " + broken);
+}
+
+} // namespace
+
+#include "text_fit_check.h"
+
+namespace {
+
+// The type box shows the longest reports whole, for four- and eight-letter extensions.
+TEST(SearchWindowTextsFit, TheLongestReports) {
+    Fixture f;
+    for (const char* name : {"报告abc.docx", "资料abc.abcdefgh"})
+        std::ofstream(f.root + "/" + name) << "x";
+    f.search(QStringLiteral("abc"));
+    expectAllTextsFit(f.window.get(), "after the search");
+    QListWidget* list = f.child<QListWidget>("List1");
+    for (const char* name : {"报告abc.docx", "资料abc.abcdefgh"}) {
+        auto lines = list->findItems(QString::fromUtf8(name), Qt::MatchExactly);
+        ASSERT_EQ(lines.size(), 1) << name;
+        f.clickRow(list->row(lines.front()));
+        EXPECT_TRUE(f.text("Text3").startsWith(QStringLiteral("你选择的是"))) << name;
+        expectAllTextsFit(f.window.get(), name);
+    }
+    EXPECT_EQ(f.text("Text3"), QStringLiteral("你选择的是abcdefgh文件"));
 }
 
 } // namespace

@@ -73,6 +73,20 @@ TEST(Form1, EnterSearchesEscapeAndCloseLeave) {
     EXPECT_EQ(leave.count(), 2);
 }
 
+// Enter presses the focused button, not the default one.
+TEST(Form1, EnterPressesTheFocusedButton) {
+    shell::Form1 form;
+    form.show();
+    QSignalSpy search(&form, &shell::Form1::searchRequested);
+    QSignalSpy calculator(&form, &shell::Form1::calculatorRequested);
+    auto* button = form.findChild<QPushButton*>("存储器");
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(calculator.count(), 2);
+    EXPECT_EQ(search.count(), 0);
+}
+
 TEST(Navigator, ExactlyOneWindowIsVisible) {
     app::Navigator nav;
     nav.start();

@@ -1,0 +1,28 @@
+#pragma once
+
+class QWidget;
+class QString;
+
+namespace platform {
+
+// The windows were laid out for the Windows faces, whose lines are lower and whose Latin letters
+// are narrower than those of the faces that stand in for them here. A text that would not fit its
+// control at the designed size is shown in the stand-in face that fits, or else a little smaller;
+// it is never cut.
+
+// Whether the text of a label, button, line edit or group box caption fits inside the control
+// with the control's present font.
+bool textFits(const QWidget* control);
+
+// Gives the control the designed font (the one it had when first fitted) in the first stand-in
+// face that fits at the designed size, else the largest size down to half of it that fits.
+void fitText(QWidget* control);
+
+// Gives the control back the font it was designed with, whether or not its text fits.
+void useDesignFont(QWidget* control);
+
+// Fits every label, button, line edit and group box of a window, and each line edit again
+// whenever its text changes.
+void fitAllTexts(QWidget* window);
+
+} // namespace platform

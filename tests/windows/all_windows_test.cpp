@@ -1,0 +1,95 @@
+// What holds for every window of the program: titles, texts that fit, and a fixed size that a
+// compositor cannot break.
+#include "app/navigator.h"
+#include "app/single_instance.h"
+#include "catalogue/form3.h"
+#include "search/search_window.h"
+#include "shell/form1.h"
+#include "text_fit_check.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<QWidget*> everyWindow(app::Navigator& nav) {
+    nav.start();
+    QTest::mouseClick(nav.mainWindow()->findChild<QPushButton*>("存储器"), Qt::LeftButton);
+    QTest::mouseClick(nav.calculatorWindow()->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    QTest::mouseClick(nav.mainWindow()->findChild<QPushButton*>("查找按钮"), Qt::LeftButton);
+    QTest::mouseClick(nav.searchWindow()->findChild<QPushButton*>("退出"), Qt::LeftButton);
+    return {nav.mainWindow(), nav.calculatorWindow(), nav.searchWindow()};
+}
+
+// Qt adds the application's display name to every title on X11 and Wayland; each title names
+// the program once already.
+TEST(Titles, NameTheProgramOnce) {
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QGuiApplication::applicationName())
+        << "no display name of its own";
+    app::Navigator nav;
+    for (QWidget* w : everyWindow(nav))
+        EXPECT_EQ(w->windowTitle().count(QStringLiteral("巧匠宝典")), 1) << w->windowTitle().toStdString();
+    EXPECT_EQ(nav.mainWindow()->windowTitle(), QStringLiteral("巧匠宝典20261218"));
+}
+
+TEST(TextsFit, InEveryWindow) {
+    app::Navigator nav;
+    for (QWidget* w : everyWindow(nav))
+        expectAllTextsFit(w, "as built");
+
+    // The calculator window with its longest captions, a result and the message.
+    catalogue::Form3* form = nav.calculatorWindow();
+    auto* tree = form->findChild<QTreeWidget*>("TreeView1");
+    for (const char* entry : {"斜梯形", "正弦", "数的多次方和多次方根", "长方形"}) {
+        auto items = tree->findItems(QString::fromUtf8(entry), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(items.size(), 1) << entry;
+        tree->scrollToItem(items.front());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(items.front()).center());
+        expectAllTextsFit(form, entry);
+    }
+    form->rowBox(2)->setText("3");
+    form->findChild<QPushButton*>("计算")->click();
+    expectAllTextsFit(form, "solved");
+    form->findChild<QPushButton*>("计算")->click();
+    expectAllTextsFit(form, "refused");
+}
+
+// A compositor asked to maximize a window of a fixed size must not end the program, and the
+// window keeps its size. Runs on a headless Wayland compositor (see run_on_weston.sh).
+TEST(OnWayland, MaximizeNeitherEndsTheProgramNorStretchesAWindow) {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        GTEST_SKIP() << "needs a Wayland compositor";
+    app::Navigator nav;
+    nav.start();
+    QTest::qWait(200);
+    std::vector<QWidget*> windows = {nav.mainWindow()};
+    QTest::mouseClick(nav.mainWindow()->findChild<QPushButton*>("存储器"), Qt::LeftButton);
+    windows.push_back(nav.calculatorWindow());
+    QTest::mouseClick(nav.calculatorWindow()->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    QTest::mouseClick(nav.mainWindow()->findChild<QPushButton*>("查找按钮"), Qt::LeftButton);
+    windows.push_back(nav.searchWindow());
+    QTest::mouseClick(nav.searchWindow()->findChild<QPushButton*>("退出"), Qt::LeftButton);
+    for (QWidget* w : windows) {
+        w->show();
+        QTest::qWait(200);
+        const QSize size = w->size();
+        for (Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
+            w->windowHandle()->setWindowStates(state);
+            QTest::qWait(600);
+            EXPECT_EQ(w->size(), size) << w->objectName().toStdString();
+            EXPECT_FALSE(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+        }
+        w->hide();
+    }
+}
+
+} // namespace
