@@ -2,10 +2,12 @@
 #include "app/application.h"
 #include "app/navigator.h"
 #include "app/single_instance.h"
+#include "search/folder_walk.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    search::raiseDescriptorLimit();
     QApplication app(argc, argv);
     app::setUpApplication();
 

@@ -4,6 +4,10 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 
+#include <signal.h>
+
+#include <cerrno>
+
 namespace app {
 
 SingleInstance::SingleInstance() : m_lock(std::make_unique<QLockFile>(lockPath())) {}
@@ -17,7 +21,16 @@ QString SingleInstance::lockPath() {
 }
 
 bool SingleInstance::acquire() {
-    return m_lock->tryLock(0);
+    if (m_lock->tryLock(0))
+        return true;
+    if (m_lock->error() != QLockFile::LockFailedError)
+        return true;
+    // Taken, or so it seems: only a lock file naming a living process is another copy.
+    qint64 pid = 0;
+    QString host, application;
+    if (!m_lock->getLockInfo(&pid, &host, &application) || pid <= 0)
+        return true;
+    return kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM;
 }
 
 void tellAlreadyRunning() {

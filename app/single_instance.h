@@ -15,7 +15,8 @@ inline constexpr const char* kAlreadyRunningTitle = "感谢你的支持";
 class SingleInstance {
 public:
     SingleInstance();
-    // False when another copy of the program holds the lock.
+    // False only when another copy of the program holds the lock. Any other failure to take it
+    // (a runtime folder that is full, unwritable or missing) is no reason not to start.
     bool acquire();
     static QString lockPath();
 

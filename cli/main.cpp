@@ -3,6 +3,7 @@
 #include "catalogue/catalogue_data.h"
 #include "catalogue/memory_view.h"
 #include "search/folder_walk.h"
+#include "search/move_file.h"
 #include "search/name_match.h"
 #include "search/search_texts.h"
 #include "search/start_folder.h"
@@ -28,7 +29,8 @@ int usage(std::string_view problem = {}) {
                  "       qiaojiang-cli calc NODE EXPRESSION     (a reference sheet or a category)\n"
                  "       qiaojiang-cli notes NODE\n"
                  "       qiaojiang-cli tree\n"
-                 "       qiaojiang-cli find TEXT [FOLDER]\n";
+                 "       qiaojiang-cli find TEXT [FOLDER]\n"
+                 "       qiaojiang-cli move FILE NEWPATH\n";
     return kUsageError;
 }
 
@@ -110,9 +112,21 @@ int find(const std::vector<std::string>& args) {
     return 0;
 }
 
+// The search window's move: never replaces, loses nothing; says why when it refuses.
+int moveCommand(const std::vector<std::string>& args) {
+    if (args.size() != 2)
+        return usage("move takes a FILE and its NEWPATH");
+    search::MoveResult result = search::moveFile(args[0], args[1]);
+    if (result == search::MoveResult::Moved)
+        return 0;
+    std::cerr << "qiaojiang-cli: " << args[0] << ": " << search::moveRefusal(result) << "\n";
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    search::raiseDescriptorLimit();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty())
         return usage();
@@ -124,6 +138,8 @@ int main(int argc, char** argv) {
         return notes(args);
     if (command == "find")
         return find(args);
+    if (command == "move")
+        return moveCommand(args);
     if (command == "tree")
         return args.empty() ? tree() : usage("tree takes no arguments");
     return usage("unknown command \"" + command + "\"");

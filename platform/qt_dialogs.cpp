@@ -1,12 +1,14 @@
 #include "platform/qt_dialogs.h"
 
 #include "search/file_names.h"
+#include "search/move_destination.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QMessageBox>
 
 namespace platform {
 
@@ -64,7 +66,16 @@ std::optional<std::string> QtDialogs::chooseMoveDestination(const std::string& f
         QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
     if (chosen.isEmpty())
         return std::nullopt;
-    return raw(chosen);
+    // The dialog knows folders only by their legible names; a folder whose name is not UTF-8
+    // keeps its own bytes.
+    return search::destinationBytes(chosen.toStdString(), from);
+}
+
+void QtDialogs::refuseExtension(const std::string& why) {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("打开程序"), QString::fromStdString(why),
+                    QMessageBox::Ok, m_parent);
+    box.setObjectName(QStringLiteral("extensionRefused"));
+    box.exec();
 }
 
 } // namespace platform

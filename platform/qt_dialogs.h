@@ -19,6 +19,7 @@ public:
     std::optional<std::string> askExtension() override;
     std::optional<std::string> chooseProgram() override;
     std::optional<std::string> chooseMoveDestination(const std::string& from) override;
+    void refuseExtension(const std::string& why) override;
 
 private:
     QWidget* m_parent;

@@ -13,7 +13,18 @@ extern char** environ;
 
 namespace platform {
 
+namespace {
+
+// A name ends at its first NUL: a path holding one would open something else than it names.
+bool hasNul(const std::string& s) {
+    return s.find('\0') != std::string::npos;
+}
+
+} // namespace
+
 bool ShellLauncher::openWithDefault(const std::string& path) {
+    if (hasNul(path))
+        return false;
     struct stat st;
     if (stat(path.c_str(), &st) != 0)
         return false; // a document that no longer exists has nothing to open
@@ -30,8 +41,8 @@ bool ShellLauncher::openWithDefault(const std::string& path) {
 
 bool ShellLauncher::startProgram(const std::string& program, const std::string& path) {
     struct stat st;
-    if (program.empty() || stat(program.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        access(program.c_str(), X_OK) != 0)
+    if (program.empty() || hasNul(program) || hasNul(path) || stat(program.c_str(), &st) != 0 ||
+        !S_ISREG(st.st_mode) || access(program.c_str(), X_OK) != 0)
         return false;
     std::string argv0 = program, argument = path;
     char* argv[] = {argv0.data(), argument.data(), nullptr};

@@ -5,7 +5,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -53,6 +56,38 @@ Kind kindOf(int dirFd, const char* name, unsigned char type) {
     return S_ISREG(st.st_mode) ? Kind::File : Kind::Other;
 }
 
+// The kernel's own file systems: views of processes, devices and settings, never documents.
+// Mounted inside a tree they are not entered (a search started in one still lists it).
+bool isKernelFileSystem(int fd) {
+    struct statfs fs;
+    if (fstatfs(fd, &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case PSTOREFS_MAGIC:
+    case BPF_FS_MAGIC:
+    case 0x62656570: // configfs
+    case SELINUX_MAGIC:
+    case SMACK_MAGIC:
+    case EFIVARFS_MAGIC:
+    case BINFMTFS_MAGIC:
+    case NSFS_MAGIC:
+    case 0x19800202: // mqueue
+    case 0x65735543: // fusectl
+    case 0x67596969: // rpc_pipefs
+        return true;
+    default:
+        return false;
+    }
+}
+
 using FolderId = std::pair<dev_t, ino_t>;
 
 // Helpers pay off from about four cores; with two, they only contend with the walk for the
@@ -62,16 +97,45 @@ unsigned defaultThreads() {
     return cores < 4 ? 1 : std::min(cores, 8u);
 }
 
+// How many folders may keep their descriptor open at once: most of what the process may open,
+// with room left for the rest of the program.
+long descriptorBudget() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 512;
+    const long soft = static_cast<long>(limit.rlim_cur);
+    return soft > 512 ? soft - 256 : std::max(8L, soft / 2);
+}
+
+struct Match {
+    std::string name;
+    std::string displayName; // empty when the name is valid UTF-8, and so its own legible form
+};
+
 // One folder of the tree: listed once by whichever thread claims it, then read by the thread
-// that assembles the results in order.
-struct Node {
+// that assembles the results in order. A folder knows only its name and its parent; its path is
+// the chain of names above it, so a tree of any depth costs memory by its depth plus its
+// breadth, not their product. A listed folder keeps its descriptor until all the folders in it
+// have been opened through it, so that each is opened by name from its parent and never by a
+// path that a link swapped in could lead elsewhere, or that could grow beyond PATH_MAX.
+struct Node : std::enable_shared_from_this<Node> {
     enum State { Pending, Claimed, Done };
 
-    std::string path; // raw bytes, ending with '/'
-    std::vector<FolderId> ancestors;
+    std::shared_ptr<Node> parent;
+    std::string name; // raw bytes; the start folder's whole path for the root
+    unsigned depth = 0;
+    ino_t listedInode = 0;     // as the parent's listing gave it
+    FolderId id{0, 0};         // once opened
+    int fd = -1;               // kept while `holds` is above zero
+    std::atomic<int> holds{0}; // folders inside still to be opened through fd, and pins
     std::atomic<int> state{Pending};
-    std::vector<SearchResult> matches;
+    std::vector<Match> matches;
     std::vector<std::shared_ptr<Node>> children;
+
+    ~Node() {
+        if (fd >= 0)
+            close(fd);
+    }
 };
 
 // The walk. Helper threads list folders ahead of time, most recently found first so that they
@@ -81,7 +145,8 @@ struct Node {
 class Walker {
 public:
     Walker(std::string_view text, const std::atomic<bool>& searching, const WalkOptions& options)
-        : m_matcher(text), m_searching(searching), m_options(options) {}
+        : m_matcher(text), m_searching(searching), m_options(options),
+          m_budget(options.descriptorBudget > 0 ? options.descriptorBudget : descriptorBudget()) {}
 
     WalkOutcome run(const std::string& start) {
         unsigned helpers = m_options.threads == 0 ? defaultThreads() : m_options.threads;
@@ -92,29 +157,53 @@ public:
         m_parallel = helpers > 0;
 
         auto root = std::make_shared<Node>();
-        root->path = start;
+        root->name = start;
         std::vector<std::shared_ptr<Node>> pending;
         pending.push_back(std::move(root));
+        // The path of the folder in hand, built up as the walk goes down: lengths[d] is the length
+        // of the path of the folder at depth d that is an ancestor of the one in hand.
+        std::string path;
+        std::vector<std::size_t> lengths;
+        std::shared_ptr<Node> node;
         while (!pending.empty()) {
-            std::shared_ptr<Node> node = std::move(pending.back());
+            node = std::move(pending.back());
             pending.pop_back();
+            lengths.resize(node->depth);
+            path.resize(node->depth == 0 ? 0 : lengths[node->depth - 1]);
+            path += node->name;
+            if (node->depth > 0)
+                path += '/';
+            lengths.push_back(path.size());
             if (m_options.onFolder)
-                m_options.onFolder(node->path);
+                m_options.onFolder(path);
             if (!going())
                 break;
-            wait(*node);
-            if (!gather(*node))
+            waitUntilListed(*node);
+            if (!gather(*node, path))
                 break;
             for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
                 pending.push_back(std::move(*it));
+            node->children.clear();
         }
         {
             std::lock_guard lock(m_mutex);
             m_finished = true;
+            m_queue.clear();
         }
         m_workReady.notify_all();
         for (std::thread& t : pool)
             t.join();
+        // Folders hold their parents and, until the walk takes them, their children: after a stop
+        // those links go both ways, and are cut here.
+        if (node)
+            pending.push_back(std::move(node));
+        while (!pending.empty()) {
+            std::shared_ptr<Node> n = std::move(pending.back());
+            pending.pop_back();
+            for (std::shared_ptr<Node>& child : n->children)
+                pending.push_back(std::move(child));
+            n->children.clear();
+        }
         m_outcome.stopped = !m_outcome.full && !m_searching.load(std::memory_order_relaxed);
         return std::move(m_outcome);
     }
@@ -149,7 +238,7 @@ private:
 
     // Makes sure a folder has been listed: by this thread if nobody claimed it yet; else, while a
     // helper lists it, this thread lists queued folders itself rather than sit idle.
-    void wait(Node& node) {
+    void waitUntilListed(Node& node) {
         if (claim(node)) {
             process(node, m_buffer);
             return;
@@ -199,52 +288,185 @@ private:
             m_folderDone.notify_one();
     }
 
-    // Lists one folder: its matching files in name order, and its subfolders in name order.
-    void read(Node& node, std::vector<char>& buffer) {
-        int fd = open(node.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // Takes a hold on a folder's descriptor so that it stays open while it is used; false when
+    // the folder no longer keeps one.
+    static bool pin(Node& node) {
+        int holds = node.holds.load();
+        while (holds > 0)
+            if (node.holds.compare_exchange_weak(holds, holds + 1))
+                return true;
+        return false;
+    }
+
+    // Gives a hold back; the last one closes the descriptor.
+    void unpin(Node& node) {
+        if (node.holds.fetch_sub(1) == 1) {
+            close(node.fd);
+            node.fd = -1;
+            m_kept.fetch_sub(1);
+        }
+    }
+
+    // Opens a folder inside an open one by its name, never through a link, and checks that it is
+    // the folder the listing named (a mount point shows the inode of what it covers). -1 when it
+    // cannot be opened or is no longer that folder.
+    static int openInside(int parentFd, const FolderId& parentId, const std::string& name, ino_t listed,
+                          struct stat& st) {
+        int fd = openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
-            return; // a folder that cannot be read contributes nothing
-        struct stat st;
-        FolderId id{0, 0};
-        if (fstat(fd, &st) == 0) {
-            id = {st.st_dev, st.st_ino};
-            // A folder mounted inside itself must not make the walk endless.
-            if (std::find(node.ancestors.begin(), node.ancestors.end(), id) != node.ancestors.end()) {
+            return -1;
+        if (fstat(fd, &st) != 0) {
+            close(fd);
+            return -1;
+        }
+        if (listed != 0 && st.st_ino != listed && st.st_dev == parentId.first) {
+            // Some file systems list other inode numbers than they report (overlays among
+            // them): the name must still lead to the very folder that was opened.
+            struct stat now;
+            if (fstatat(parentFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != st.st_dev ||
+                now.st_ino != st.st_ino) {
                 close(fd);
-                return;
+                return -1;
             }
         }
-        std::vector<std::string> files, folders;
-        bool complete = list(fd, buffer, files, folders);
-        close(fd);
-        if (!complete)
+        return fd;
+    }
+
+    // Opens a folder whose parent kept no descriptor: from the nearest folder above that still
+    // keeps one (or from the start folder's path), down the chain of names, each step checked
+    // against the folder the walk saw there.
+    int reopen(Node& node, struct stat& st) {
+        std::vector<Node*> chain; // from the node up to, not including, the anchor
+        Node* anchor = node.parent.get();
+        chain.push_back(&node);
+        while (anchor && !pin(*anchor)) {
+            chain.push_back(anchor);
+            anchor = anchor->parent.get();
+        }
+        int fd;
+        FolderId id;
+        std::size_t next = chain.size();
+        if (anchor) {
+            fd = dup(anchor->fd);
+            id = anchor->id;
+            unpin(*anchor);
+        } else {
+            // Back at the top: the start folder by its path, as the walk first opened it.
+            Node* root = chain.back();
+            fd = open(root->name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            struct stat rs;
+            if (fd >= 0 && (fstat(fd, &rs) != 0 || FolderId{rs.st_dev, rs.st_ino} != root->id)) {
+                close(fd);
+                fd = -1;
+            }
+            id = root->id;
+            --next;
+        }
+        while (fd >= 0 && next > 0) {
+            Node* step = chain[--next];
+            int inner = openInside(fd, id, step->name, step->listedInode, st);
+            close(fd);
+            fd = inner;
+            if (fd < 0)
+                break;
+            id = {st.st_dev, st.st_ino};
+            if (step != &node && id != step->id) {
+                close(fd);
+                fd = -1;
+            }
+        }
+        return fd;
+    }
+
+    // Opens a folder: the start folder by its path, every other one through its parent.
+    int openFolder(Node& node, struct stat& st) {
+        if (!node.parent) {
+            int fd = open(node.name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd >= 0 && fstat(fd, &st) != 0) {
+                close(fd);
+                return -1;
+            }
+            return fd;
+        }
+        Node& parent = *node.parent;
+        int fd;
+        if (pin(parent)) {
+            fd = openInside(parent.fd, parent.id, node.name, node.listedInode, st);
+            unpin(parent);
+            unpin(parent); // this folder's own hold: it has been opened
+        } else {
+            fd = reopen(node, st);
+        }
+        return fd;
+    }
+
+    bool isAncestor(const Node& node, const FolderId& id) const {
+        for (const Node* a = node.parent.get(); a; a = a->parent.get())
+            if (a->id == id)
+                return true;
+        return false;
+    }
+
+    // Lists one folder: its matching files in name order, and its subfolders in name order.
+    void read(Node& node, std::vector<char>& buffer) {
+        struct stat st;
+        int fd = openFolder(node, st);
+        if (fd < 0)
+            return; // a folder that cannot be read contributes nothing
+        node.id = {st.st_dev, st.st_ino};
+        const bool mountPoint = node.parent && st.st_dev != node.parent->id.first;
+        // A folder mounted inside itself must not make the walk endless.
+        if (isAncestor(node, node.id) || (mountPoint && isKernelFileSystem(fd))) {
+            close(fd);
             return;
+        }
+        std::vector<std::string> files;
+        std::vector<std::pair<std::string, ino_t>> folders;
+        if (!list(fd, buffer, files, folders)) {
+            close(fd);
+            return;
+        }
         // Listing order is whatever the file system keeps; name order makes results reproducible.
         std::sort(files.begin(), files.end());
         std::sort(folders.begin(), folders.end());
-        for (const std::string& name : files) {
+        for (std::string& name : files) {
             // Matching is on the legible name; most names are UTF-8 already and need no copy.
-            bool utf8 = isValidUtf8(name);
-            std::string decoded = utf8 ? std::string() : displayText(name);
-            if (!m_matcher.matches(utf8 ? std::string_view(name) : std::string_view(decoded)))
-                continue;
-            node.matches.push_back({node.path + name, node.path.size(), utf8 ? name : std::move(decoded)});
+            if (isValidUtf8(name)) {
+                if (!m_matcher.matches(name))
+                    continue;
+                node.matches.push_back({std::move(name), {}});
+            } else {
+                if (!m_matcher.matchesRaw(name))
+                    continue;
+                std::string legible = displayText(name);
+                node.matches.push_back({std::move(name), std::move(legible)});
+            }
             if (node.matches.size() > m_options.capacity)
                 break; // more than the store can take ends the walk anyway
         }
         node.children.reserve(folders.size());
-        for (const std::string& sub : folders) {
+        for (auto& [name, inode] : folders) {
             auto child = std::make_shared<Node>();
-            child->path = node.path + sub + "/";
-            child->ancestors = node.ancestors;
-            child->ancestors.push_back(id);
+            child->parent = node.shared_from_this();
+            child->name = std::move(name);
+            child->depth = node.depth + 1;
+            child->listedInode = inode;
             node.children.push_back(std::move(child));
+        }
+        // Keep the descriptor for the folders inside, while the budget allows.
+        if (!node.children.empty() && m_kept.fetch_add(1) < m_budget) {
+            node.fd = fd;
+            node.holds.store(static_cast<int>(node.children.size()));
+        } else {
+            if (!node.children.empty())
+                m_kept.fetch_sub(1);
+            close(fd);
         }
     }
 
     // Lists the entries of an open folder. Returns false when the listing was cut short by a stop.
     bool list(int fd, std::vector<char>& buffer, std::vector<std::string>& files,
-              std::vector<std::string>& folders) {
+              std::vector<std::pair<std::string, ino_t>>& folders) {
         while (true) {
             if (!going())
                 return false;
@@ -255,6 +477,8 @@ private:
                 const char* record = buffer.data() + off;
                 unsigned short length;
                 std::memcpy(&length, record + kRecordLength, sizeof length);
+                std::uint64_t inode;
+                std::memcpy(&inode, record, sizeof inode);
                 off += length;
                 const auto type = static_cast<unsigned char>(record[kRecordType]);
                 const char* name = record + kRecordName;
@@ -263,7 +487,7 @@ private:
                 Kind kind = kindOf(fd, name, type);
                 if (kind == Kind::Folder) {
                     if (name[0] != '.')
-                        folders.emplace_back(name);
+                        folders.emplace_back(name, static_cast<ino_t>(inode));
                 } else if (kind == Kind::File) {
                     files.emplace_back(name);
                 }
@@ -272,15 +496,16 @@ private:
     }
 
     // Moves a listed folder's matches into the store, in order. False when the store is full.
-    bool gather(Node& node) {
-        for (SearchResult& r : node.matches) {
+    bool gather(Node& node, const std::string& path) {
+        for (Match& m : node.matches) {
             if (!going())
                 return false;
             if (m_outcome.results.size() >= m_options.capacity) {
                 m_outcome.full = true;
                 return false;
             }
-            m_outcome.results.push_back(std::move(r));
+            std::string display = m.displayName.empty() ? m.name : std::move(m.displayName);
+            m_outcome.results.push_back({path + m.name, path.size(), std::move(display)});
         }
         node.matches.clear();
         return true;
@@ -289,6 +514,8 @@ private:
     NameMatcher m_matcher;
     const std::atomic<bool>& m_searching;
     const WalkOptions& m_options;
+    const long m_budget;
+    std::atomic<long> m_kept{0}; // folders that keep their descriptor
     std::vector<char> m_buffer = std::vector<char>(kListingBuffer);
     bool m_parallel = false;
     std::size_t m_idle = 0; // helpers waiting for work
@@ -303,6 +530,15 @@ private:
 };
 
 } // namespace
+
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max)
+        return;
+    // Bounded: some systems allow a billion, which would only waste memory on the tables.
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 1 << 20);
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
 
 WalkOutcome walkFolders(const std::string& startFolder, std::string_view text,
                         const std::atomic<bool>& searching, const WalkOptions& options) {

@@ -29,6 +29,10 @@ struct WalkOptions {
     std::size_t capacity = kResultCapacity;
     // Threads that list folders, the calling one included; 0 lets the walk choose.
     unsigned threads = 0;
+    // How many folders may keep a descriptor open for the folders inside them; 0 takes most of
+    // what the process may open. Beyond it, folders are opened again from the nearest one that
+    // keeps its descriptor: slower, but nothing is left out.
+    long descriptorBudget = 0;
     // Told the raw path of each folder as the walk enters it (from the walking thread).
     std::function<void(const std::string& folder)> onFolder;
 };
@@ -36,10 +40,18 @@ struct WalkOptions {
 // Walks the tree below startFolder (raw bytes, ending with '/') and collects the files whose
 // names match the typed text: a folder's own matches in name order first, then each subfolder's
 // tree, depth-first in name order. Folders whose names begin with '.' are not entered, nor are
-// links to folders; a link to a file is a file. An entry that vanishes or cannot be inspected is
-// skipped, a folder that cannot be read contributes nothing. The walk ends early when `searching`
+// links to folders, nor the kernel's own file systems mounted inside the tree (proc, sysfs and
+// the like); a link to a file is a file. Each folder is opened by its name inside its parent, so
+// a link swapped in for a folder during the walk is never followed and depth has no limit. An
+// entry that vanishes or cannot be inspected is skipped, a folder that cannot be read
+// contributes nothing. The walk ends early when `searching`
 // turns false (looked at for each folder, each match and each block of a long listing) or when
 // a match no longer fits the store.
+// Lets the process open as many descriptors as the system allows it (the soft limit up to the
+// hard one), so that deep trees are walked with a descriptor kept for each level. A program
+// calls this once at its start.
+void raiseDescriptorLimit();
+
 WalkOutcome walkFolders(const std::string& startFolder, std::string_view text,
                         const std::atomic<bool>& searching, const WalkOptions& options = {});
 

@@ -1,5 +1,7 @@
 #include "search/name_match.h"
 
+#include "search/file_names.h"
+
 #include <QList>
 #include <QString>
 
@@ -64,7 +66,8 @@ std::string searchPattern(std::string_view text) {
 }
 
 NameMatcher::NameMatcher(std::string_view text)
-    : m_wildcards(text.find_first_of("*?") != std::string_view::npos), m_needle(caseFolded(text)) {
+    : m_ascii(isAscii(text)), m_wildcards(text.find_first_of("*?") != std::string_view::npos),
+      m_needle(caseFolded(text)) {
     // "*T*.*" with its closing ".*" free to match the end of a name is "*T*".
     if (m_wildcards)
         m_glob = codePoints("*" + m_needle + "*");
@@ -84,6 +87,38 @@ bool NameMatcher::matches(std::string_view name) const {
         return m_needle.empty() ||
                memmem(folded.data(), folded.size(), m_needle.data(), m_needle.size()) != nullptr;
     return glob(m_glob, codePoints(folded));
+}
+
+bool NameMatcher::matchesRaw(std::string_view raw) const {
+    std::string gbk = decodeGbk(raw);
+    if (!gbk.empty() && matches(gbk))
+        return true;
+    // Latin-1: every byte is the character of the same number.
+    std::string latin;
+    for (char b : raw) {
+        auto c = static_cast<unsigned char>(b);
+        if (c < 0x80) {
+            latin += b;
+        } else {
+            latin += static_cast<char>(0xC0 | (c >> 6));
+            latin += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    if (matches(latin))
+        return true;
+    if (!m_ascii)
+        return false;
+    // The bytes themselves, ASCII letters folded; a byte of 0x80 or more is one character.
+    std::string bytes(raw);
+    for (char& c : bytes)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    if (!m_wildcards)
+        return memmem(bytes.data(), bytes.size(), m_needle.data(), m_needle.size()) != nullptr;
+    std::u32string chars;
+    for (char c : bytes)
+        chars += static_cast<char32_t>(static_cast<unsigned char>(c));
+    return glob(m_glob, chars);
 }
 
 } // namespace search

@@ -21,8 +21,12 @@ class NameMatcher {
 public:
     explicit NameMatcher(std::string_view text);
     bool matches(std::string_view name) const;
+    // Whether a name that is not valid UTF-8 matches: under any reading the program knows (GBK,
+    // GB18030, Latin-1), or, for a text of ASCII characters only, by its bytes.
+    bool matchesRaw(std::string_view raw) const;
 
 private:
+    bool m_ascii = false; // the text is ASCII
     bool m_wildcards = false;
     std::string m_needle;  // case-folded text, for the plain search
     std::u32string m_glob; // case-folded "*" + text + "*", for a text with wildcards

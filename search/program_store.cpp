@@ -1,6 +1,7 @@
 #include "search/program_store.h"
 
 #include "search/name_match.h"
+#include "search/start_folder.h"
 #include "search/text_files.h"
 
 #include <QString>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -30,11 +32,23 @@ std::string executableFolder() {
     return exe.substr(0, exe.rfind('/'));
 }
 
-std::string configHome() {
+std::optional<std::string> configHome() {
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
-        return xdg;
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : "/tmp") + "/.config";
+        return std::string(xdg);
+    if (std::optional<std::string> home = userHome())
+        return (*home == "/" ? "" : *home) + "/.config";
+    return std::nullopt;
+}
+
+// A stored line is a path only when it holds no control character: a NUL would cut the path
+// short wherever the system reads it, so that it names another file than it shows.
+std::optional<std::string> pathLine(std::optional<std::string> line) {
+    if (!line)
+        return line;
+    for (char c : *line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return std::nullopt;
+    return line;
 }
 
 } // namespace
@@ -43,10 +57,13 @@ ProgramStore ProgramStore::standard() {
     std::string beside = executableFolder() + "/" + kStoreFolderName;
     if (isFolder(beside))
         return ProgramStore(beside);
-    return ProgramStore(configHome() + "/qiaojiang/" + kStoreFolderName);
+    std::optional<std::string> config = configHome();
+    return ProgramStore(config ? *config + "/qiaojiang/" + kStoreFolderName : std::string());
 }
 
 std::optional<std::string> ProgramStore::findFile(const std::string& name) const {
+    if (!available())
+        return std::nullopt;
     DIR* dir = opendir(m_folder.c_str());
     if (!dir)
         return std::nullopt;
@@ -66,6 +83,8 @@ std::optional<std::string> ProgramStore::findFile(const std::string& name) const
 }
 
 bool ProgramStore::ensureFolder() const {
+    if (!available())
+        return false;
     if (isFolder(m_folder))
         return true;
     // Make the folder and its parents, private to the user.
@@ -85,7 +104,7 @@ std::optional<std::string> ProgramStore::registeredProgram(const std::string& ex
     std::optional<std::string> file = findFile(*clean + ".txt");
     if (!file)
         return std::nullopt;
-    return readFirstLine(m_folder + "/" + *file);
+    return pathLine(readFirstLine(m_folder + "/" + *file));
 }
 
 std::optional<std::string> ProgramStore::cleanExtension(const std::string& typed) {
@@ -95,22 +114,35 @@ std::optional<std::string> ProgramStore::cleanExtension(const std::string& typed
     while (ext.startsWith(QLatin1Char('.')))
         ext.remove(0, 1);
     if (ext.isEmpty() || ext.contains(QLatin1Char('/')) || ext.contains(QLatin1Char('\\')) ||
-        ext.contains(QChar(0)))
+        std::any_of(ext.begin(), ext.end(),
+                    [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }))
+        return std::nullopt;
+    // "mrlj.txt" is the default-folder file, whatever the case of its letters.
+    if (ext.compare(QLatin1String("mrlj"), Qt::CaseInsensitive) == 0)
         return std::nullopt;
     QByteArray utf8 = ext.toUtf8();
     return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+}
+
+RegisterResult ProgramStore::checkExtension(const std::string& typed) {
+    if (cleanExtension(typed))
+        return RegisterResult::Written;
+    QString ext = QString::fromUtf8(typed.data(), static_cast<qsizetype>(typed.size())).trimmed();
+    while (ext.startsWith(QLatin1Char('.')))
+        ext.remove(0, 1);
+    if (ext.isEmpty())
+        return RegisterResult::EmptyExtension;
+    if (ext.compare(QLatin1String("mrlj"), Qt::CaseInsensitive) == 0)
+        return RegisterResult::ReservedExtension;
+    return RegisterResult::UnsafeExtension;
 }
 
 RegisterResult ProgramStore::registerProgram(const std::string& typedExtension,
                                              const std::string& program) const {
     std::optional<std::string> ext = cleanExtension(typedExtension);
     if (!ext)
-        return QString::fromUtf8(typedExtension.data(), static_cast<qsizetype>(typedExtension.size()))
-                       .trimmed()
-                       .isEmpty()
-                   ? RegisterResult::EmptyExtension
-                   : RegisterResult::UnsafeExtension;
-    if (program.empty())
+        return checkExtension(typedExtension);
+    if (program.empty() || !pathLine(program))
         return RegisterResult::NoProgram;
     if (!ensureFolder())
         return RegisterResult::WriteFailed;
@@ -123,11 +155,11 @@ std::optional<std::string> ProgramStore::defaultFolder() const {
     std::optional<std::string> file = findFile(kDefaultFolderFile);
     if (!file)
         return std::nullopt;
-    return readFirstLine(m_folder + "/" + *file);
+    return pathLine(readFirstLine(m_folder + "/" + *file));
 }
 
 bool ProgramStore::saveDefaultFolder(const std::string& folder) const {
-    if (!ensureFolder())
+    if (!pathLine(folder) || !ensureFolder())
         return false;
     std::string name = findFile(kDefaultFolderFile).value_or(kDefaultFolderFile);
     return writeSingleLine(m_folder + "/" + name, folder);

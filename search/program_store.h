@@ -8,7 +8,21 @@ namespace search {
 inline constexpr const char* kStoreFolderName = "打开程序";
 inline constexpr const char* kDefaultFolderFile = "MRLJ.txt";
 
-enum class RegisterResult { Written, EmptyExtension, UnsafeExtension, NoProgram, WriteFailed };
+enum class RegisterResult {
+    Written,
+    EmptyExtension,
+    UnsafeExtension,
+    ReservedExtension,
+    NoProgram,
+    WriteFailed
+};
+
+// Said in the extension prompt's style when a typed extension cannot be registered.
+inline constexpr const char* kReservedExtensionText =
+    "MRLJ 是本软件保存默认搜索路径的文件名，不能作为文件后缀名！";
+inline constexpr const char* kUnsafeExtensionText = "文件后缀名中不能有 / 、\\ 或控制字符！";
+// Said once by the search window when there is no home folder, and so nowhere to keep anything.
+inline constexpr const char* kNoStoreText = "没有用户主文件夹：默认搜索路径和打开程序都不能保存。";
 
 // The folder of one-line files beside the program: one association file per extension
 // ("<ext>.txt": the program that opens such documents) and the default-folder file MRLJ.txt.
@@ -18,15 +32,20 @@ public:
 
     // A folder 打开程序 beside the executable when there is one (a portable install, or a folder
     // copied from Windows), else <XDG config home>/qiaojiang/打开程序, made when first written.
+    // With no home folder there is no store: nothing is read, nothing can be saved (a shared
+    // folder such as /tmp would let another user plant a registration).
     static ProgramStore standard();
 
+    // Whether there is a store at all.
+    bool available() const { return !m_folder.empty(); }
     const std::string& folder() const { return m_folder; }
 
     // The program registered for an extension; the file's name is compared without regard to case.
     std::optional<std::string> registeredProgram(const std::string& extension) const;
 
     // Registers a program for a typed extension: blanks around it and leading dots are dropped;
-    // an extension that is empty then, or could name a file outside the store, writes nothing.
+    // an extension that is empty then, or could name a file outside the store, or would replace
+    // the default-folder file (mrlj, in any case), writes nothing.
     // An earlier registration for the same extension, in any case, is replaced.
     RegisterResult registerProgram(const std::string& typedExtension, const std::string& program) const;
 
@@ -36,6 +55,8 @@ public:
 
     // The extension a typed text registers, or nothing when it cannot be registered.
     static std::optional<std::string> cleanExtension(const std::string& typed);
+    // Why a typed text cannot be registered, or Written when it can.
+    static RegisterResult checkExtension(const std::string& typed);
 
 private:
     std::optional<std::string> findFile(const std::string& name) const;

@@ -17,11 +17,14 @@ public:
     virtual std::optional<std::string> chooseProgram() = 0;
     // Where to move a document; the dialog opens on its present path.
     virtual std::optional<std::string> chooseMoveDestination(const std::string& from) = 0;
+    // Tells, in the extension prompt's style, why a typed extension was not registered.
+    virtual void refuseExtension(const std::string& why) = 0;
 };
 
 // Registering a program: the extension prompt, then the program dialog, then the store. An
-// empty or cancelled prompt asks nothing more; a cancelled program dialog writes nothing, so an
-// earlier registration is never lost to it.
+// empty or cancelled prompt asks nothing more; an extension that cannot be registered is refused
+// with its reason; a cancelled program dialog writes nothing, so an earlier registration is never
+// lost to it.
 RegisterResult registerThroughDialogs(const ProgramStore& store, SearchDialogs& dialogs);
 
 } // namespace search

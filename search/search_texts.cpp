@@ -1,6 +1,6 @@
 #include "search/search_texts.h"
 
-#include <cstdio>
+#include <charconv>
 
 namespace search {
 
@@ -10,10 +10,13 @@ std::string summaryText(std::size_t count, std::string_view pattern) {
 
 std::string elapsedText(int ticks) {
     float seconds = static_cast<float>(ticks) / 10.0f;
-    char buf[32];
-    // Up to seven significant digits, as a single-precision value prints; plain, never 1E+07.
-    std::snprintf(buf, sizeof buf, seconds < 1e7f ? "%.7g" : "%.0f", static_cast<double>(seconds));
-    return "用时_" + std::string(buf) + "秒";
+    char buf[64];
+    // Up to seven significant digits, as a single-precision value prints; plain, never 1E+07;
+    // always with a point, whatever the locale.
+    auto result = seconds < 1e7f
+                      ? std::to_chars(buf, buf + sizeof buf, seconds, std::chars_format::general, 7)
+                      : std::to_chars(buf, buf + sizeof buf, seconds, std::chars_format::fixed, 0);
+    return "用时_" + std::string(buf, result.ptr) + "秒";
 }
 
 } // namespace search

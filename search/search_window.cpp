@@ -69,6 +69,14 @@ QString qs(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// Volumes that hold no documents: the kernel's own, run-time state, and packages' images.
+bool isSystemVolume(const std::string& root, const std::string& type) {
+    for (const char* prefix : {"/proc", "/sys", "/dev", "/snap", "/run"})
+        if (root.rfind(prefix, 0) == 0 && root.rfind("/run/media", 0) != 0)
+            return true;
+    return type == "squashfs";
+}
+
 bool exists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
@@ -168,25 +176,30 @@ SearchWindow::~SearchWindow() {
 
 void SearchWindow::fillDrives() {
     Drive1->clear();
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        const QString root = volume.rootPath();
-        const QByteArray type = volume.fileSystemType();
-        // Volumes a user keeps documents on: not the kernel's own or a package's image.
-        bool system =
-            root.startsWith(QStringLiteral("/proc")) || root.startsWith(QStringLiteral("/sys")) ||
-            root.startsWith(QStringLiteral("/dev")) || root.startsWith(QStringLiteral("/snap")) ||
-            (root.startsWith(QStringLiteral("/run")) && !root.startsWith(QStringLiteral("/run/media"))) ||
-            type == "squashfs";
-        if (!volume.isValid() || (system && root != QStringLiteral("/")))
-            continue;
+    auto add = [this](const QString& root) {
         QByteArray raw = QFile::encodeName(root);
         if (Drive1->findData(raw) < 0)
             Drive1->addItem(root, raw);
-    }
+    };
+    // Always the root and the home folder's volume, whatever the mount table says (a chroot or
+    // a container may not list them); then every volume a user keeps documents on.
+    add(QStringLiteral("/"));
+    const std::string home = homeFolder();
+    QStorageInfo homeVolume(QString::fromStdString(home));
+    if (homeVolume.isValid())
+        add(homeVolume.rootPath());
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        if (volume.isValid() &&
+            !isSystemVolume(volume.rootPath().toStdString(), volume.fileSystemType().toStdString()))
+            add(volume.rootPath());
 }
 
 void SearchWindow::activate() {
     fillDrives();
+    if (!m_store.available() && !m_toldNoStore) {
+        m_toldNoStore = true;
+        showReport(Text1, kNoStoreText);
+    }
     // The saved default folder, or home: the pickers show it, and a search starts in it.
     std::string folder = defaultFolder(m_store);
     int best = -1;

@@ -93,6 +93,7 @@ private:
     int m_elapsedTicks = 0;
     bool m_waitingForResults = false;
     bool m_moving = false;
+    bool m_toldNoStore = false;
     BackgroundSearch m_search;
     std::thread m_mover;
 };

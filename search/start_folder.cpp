@@ -8,12 +8,16 @@
 
 namespace search {
 
-std::string homeFolder() {
+std::optional<std::string> userHome() {
     if (const char* home = std::getenv("HOME"); home && *home == '/')
         return pickerPath(home);
-    if (const passwd* pw = getpwuid(getuid()))
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
         return pickerPath(pw->pw_dir);
-    return "/";
+    return std::nullopt;
+}
+
+std::string homeFolder() {
+    return userHome().value_or("/");
 }
 
 std::string pickerPath(std::string folder) {

@@ -2,11 +2,16 @@
 
 #include "search/program_store.h"
 
+#include <optional>
 #include <string>
 
 namespace search {
 
-// The user's home folder, the built-in start of a search.
+// The user's home: $HOME when it is an absolute path, else the one the password database gives;
+// nothing when neither does.
+std::optional<std::string> userHome();
+
+// The user's home folder, the built-in start of a search ("/" when there is no home).
 std::string homeFolder();
 
 // A folder as the folder picker shows it: no trailing '/', except for the root itself.

@@ -1,13 +1,13 @@
 #include "search/text_files.h"
 
 #include "search/file_names.h"
+#include "search/temporaries.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
 
 namespace search {
 
@@ -18,14 +18,23 @@ bool pathExists(const std::string& path) {
     return !path.empty() && stat(path.c_str(), &st) == 0;
 }
 
+// These files hold one line; 64 KiB is far more than any of them needs.
+constexpr std::size_t kReadBound = 64 * 1024;
+
 std::optional<std::string> readAll(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking, so that a FIFO put where a file belongs cannot hold the program up, and
+    // only from a regular file.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return std::nullopt;
+    }
     std::string data;
     char buf[4096];
-    // These files hold one line; a megabyte is far more than any of them needs.
-    while (data.size() < (1u << 20)) {
+    while (data.size() < kReadBound) {
         ssize_t n = read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR)
             continue;
@@ -75,7 +84,10 @@ std::optional<std::string> readFirstLine(const std::string& path) {
 }
 
 bool writeSingleLine(const std::string& path, const std::string& text) {
-    std::string temp = path + ".tmp-" + std::to_string(std::random_device{}());
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    removeStaleTemporaries(folder);
+    const std::string temp = (folder == "/" ? "" : folder) + "/" + temporaryName();
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;

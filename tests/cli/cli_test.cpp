@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,38 @@ TEST(Cli, TreeAndNotes) {
     EXPECT_EQ(cli({"notes", "常用计算"}).out, "");
     EXPECT_EQ(
         cli({"notes", "长度"}).out.rfind("1公里=0.6214英里(mile)=0.5396海里=1000米(m)=2市里\n1海里=", 0), 0u);
+}
+
+// The search window's move from the command line: nothing printed when moved, one line saying
+// why when refused, the source untouched.
+TEST(Cli, MoveMovesOrSaysWhy) {
+    char folder[] = "/tmp/qiaojiang-cli-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string root = folder;
+    auto write = [](const std::string& path, const char* text) {
+        FILE* f = std::fopen(path.c_str(), "w");
+        std::fputs(text, f);
+        std::fclose(f);
+    };
+    write(root + "/a.txt", "a");
+    write(root + "/b.txt", "b");
+    CliRun moved = cli({"move", root + "/a.txt", root + "/c.txt"});
+    EXPECT_EQ(moved.code, 0);
+    EXPECT_EQ(moved.out + moved.err, "");
+    EXPECT_EQ(access((root + "/c.txt").c_str(), F_OK), 0);
+    EXPECT_NE(access((root + "/a.txt").c_str(), F_OK), 0);
+
+    CliRun taken = cli({"move", root + "/c.txt", root + "/b.txt"});
+    EXPECT_EQ(taken.code, 1);
+    EXPECT_EQ(taken.err, "qiaojiang-cli: " + root + "/c.txt: the destination is taken\n");
+    EXPECT_EQ(access((root + "/c.txt").c_str(), F_OK), 0);
+    CliRun folderMove = cli({"move", root, root + "-2"});
+    EXPECT_EQ(folderMove.code, 1);
+    EXPECT_NE(folderMove.err.find("not a regular file"), std::string::npos);
+    EXPECT_EQ(cli({"move", root + "/c.txt"}).code, 2);
+    for (const char* name : {"/b.txt", "/c.txt"})
+        unlink((root + name).c_str());
+    rmdir(folder);
 }
 
 } // namespace

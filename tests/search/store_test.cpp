@@ -86,6 +86,8 @@ struct FakeDialogs : search::SearchDialogs {
         return program;
     }
     std::optional<std::string> chooseMoveDestination(const std::string&) override { return destination; }
+    std::vector<std::string> refusals;
+    void refuseExtension(const std::string& why) override { refusals.push_back(why); }
 };
 
 TEST(Registration, CancelledDialogsWriteNothing) {
@@ -221,7 +223,9 @@ TEST(Move, AcrossFileSystemsKeepsContentModeAndTimesAndLosesNothingOnFailure) {
 
     for (const char* step : {"copy", "attributes", "flush", "link", "check"}) {
         auto failHere = [&](const char* s) { return std::string(s) == step; };
-        EXPECT_EQ(search::moveFile(f.at("doc.pdf"), target, failHere), search::MoveResult::Failed) << step;
+        const auto expected =
+            std::string(step) == "check" ? search::MoveResult::SourceChanged : search::MoveResult::Failed;
+        EXPECT_EQ(search::moveFile(f.at("doc.pdf"), target, failHere), expected) << step;
         EXPECT_EQ(slurp(f.at("doc.pdf")), big) << "the source is whole after a failure at " << step;
         EXPECT_EQ(std::distance(fs::directory_iterator(other.path().toStdString()), fs::directory_iterator()),
                   0)

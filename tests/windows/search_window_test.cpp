@@ -41,6 +41,7 @@ struct Dialogs : search::SearchDialogs {
     std::optional<std::string> askExtension() override { return std::nullopt; }
     std::optional<std::string> chooseProgram() override { return std::nullopt; }
     std::optional<std::string> chooseMoveDestination(const std::string&) override { return destination; }
+    void refuseExtension(const std::string&) override {}
 };
 
 struct Fixture {
@@ -298,6 +299,26 @@ TEST(SearchWindowTextsFit, TheLongestReports) {
         expectAllTextsFit(f.window.get(), name);
     }
     EXPECT_EQ(f.text("Text3"), QStringLiteral("你选择的是abcdefgh文件"));
+}
+
+} // namespace
+
+namespace {
+
+// With no home folder there is no store: the window says so once, and searches all the same.
+TEST(SearchWindowHands, NoStoreIsToldOnce) {
+    RecordingLauncher launcher;
+    Dialogs dialogs;
+    search::SearchWindow window(search::ProgramStore(std::string()), launcher, dialogs);
+    window.show();
+    auto* status = window.findChild<QLineEdit*>("Text1");
+    EXPECT_EQ(status->text(), QString::fromUtf8(search::kNoStoreText));
+    window.hide();
+    status->clear();
+    window.show();
+    EXPECT_EQ(status->text(), QString());
+    auto* drive = window.findChild<QComboBox*>("Drive1");
+    EXPECT_GE(drive->findText(QStringLiteral("/")), 0) << "the root is always offered";
 }
 
 } // namespace

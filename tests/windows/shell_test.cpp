@@ -8,6 +8,7 @@
 #include "shell/print_panel.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -216,6 +217,18 @@ TEST(SingleInstance, ASecondStartIsRefused) {
     first.waitForFinished();
     app::SingleInstance third;
     EXPECT_TRUE(third.acquire()) << "the lock of a copy that died is taken over";
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+// Only a lock held by a living copy means "already running": where the lock cannot be taken for
+// any other reason (here its place is taken by a folder), the program starts and says nothing.
+TEST(SingleInstance, AnUnusableRuntimeFolderIsNoReasonNotToStart) {
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(QDir().mkpath(app::SingleInstance::lockPath()));
+    app::SingleInstance instance;
+    EXPECT_TRUE(instance.acquire());
     qunsetenv("XDG_RUNTIME_DIR");
 }
 

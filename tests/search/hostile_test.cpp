@@ -1,0 +1,193 @@
+// The search core against file systems that work against it: trees deeper than PATH_MAX,
+// folders swapped for links while the walk runs, names in no encoding the program expects.
+#include "search/folder_walk.h"
+#include "search/name_match.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Removes a tree of any depth, folder by folder through descriptors.
+void removeInside(int fd) {
+    DIR* dir = fdopendir(fd);
+    if (!dir)
+        return;
+    std::vector<std::pair<std::string, bool>> entries;
+    while (dirent* e = readdir(dir))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            entries.emplace_back(e->d_name, e->d_type == DT_DIR);
+    for (const auto& [name, folder] : entries) {
+        if (folder) {
+            int inner = openat(dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (inner >= 0)
+                removeInside(inner);
+        }
+        unlinkat(dirfd(dir), name.c_str(), folder ? AT_REMOVEDIR : 0);
+    }
+    closedir(dir);
+}
+
+// A temporary folder that is removed however deep its tree grew.
+struct DeepDir {
+    QTemporaryDir dir;
+    std::string root = dir.path().toStdString() + "/";
+    ~DeepDir() { removeInside(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); }
+};
+
+void touchAt(int fd, const std::string& name) {
+    int f = openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(f, 0);
+    close(f);
+}
+
+std::vector<std::string> names(const search::WalkOutcome& o) {
+    std::vector<std::string> out;
+    for (const search::SearchResult& r : o.results)
+        out.emplace_back(r.name());
+    return out;
+}
+
+// 5000 levels: the paths are far longer than PATH_MAX, and every file is found, in order, with
+// its whole path; also when only a handful of descriptors may stay open, and with threads.
+TEST(HostileWalk, TreesDeeperThanPathMaxAreSearchedCompletely) {
+    DeepDir d;
+    int fd = open(d.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::vector<std::string> expected;
+    for (int level = 0; level < 5000; ++level) {
+        if (level % 500 == 0) {
+            touchAt(fd, "hit" + std::to_string(level));
+            expected.push_back("hit" + std::to_string(level));
+        }
+        // Side folders, so that the folders above keep something still to open.
+        if (level < 40) {
+            ASSERT_EQ(mkdirat(fd, "z", 0755), 0);
+        }
+        ASSERT_EQ(mkdirat(fd, "d", 0755), 0);
+        int next = openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(fd);
+        fd = next;
+        ASSERT_GE(fd, 0);
+    }
+    close(fd);
+    for (unsigned threads : {1u, 4u}) {
+        std::atomic<bool> searching{true};
+        search::WalkOptions options;
+        options.threads = threads;
+        search::WalkOutcome o = search::walkFolders(d.root, "hit", searching, options);
+        EXPECT_EQ(names(o), expected) << threads << " threads";
+        ASSERT_EQ(o.results.size(), expected.size());
+        EXPECT_EQ(o.results.back().path.size(), d.root.size() + 2 * 4500 + 7);
+        EXPECT_GT(o.results.back().path.size(), static_cast<std::size_t>(PATH_MAX));
+    }
+    // With room for only four descriptors, the folders deeper down are opened again from above:
+    // slower, and still complete (down to level 1500, to keep the test short).
+    std::atomic<bool> searching{true};
+    search::WalkOptions options;
+    options.descriptorBudget = 4;
+    options.onFolder = [&](const std::string& folder) {
+        if (folder.size() > d.root.size() + 3000)
+            searching = false;
+    };
+    search::WalkOutcome o = search::walkFolders(d.root, "hit", searching, options);
+    EXPECT_EQ(names(o), std::vector<std::string>(expected.begin(), expected.begin() + 4));
+}
+
+// A folder and a link to a folder outside swap places over and over while the walk runs: the
+// walk never lists what lies outside.
+TEST(HostileWalk, ALinkSwappedInForAFolderIsNotFollowed) {
+    QTemporaryDir outside, inside;
+    const std::string out = outside.path().toStdString(), in = inside.path().toStdString();
+    std::ofstream(out + "/secret-hit.txt") << "x";
+    fs::create_directories(in + "/real");
+    std::ofstream(in + "/real/own-hit.txt") << "x";
+    fs::create_directory_symlink(out, in + "/link");
+    std::atomic<bool> swapping{true};
+    std::thread swapper([&] {
+        const std::string a = in + "/real", b = in + "/link";
+        while (swapping)
+            renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+    });
+    int leaks = 0;
+    for (int run = 0; run < 300; ++run) {
+        std::atomic<bool> searching{true};
+        search::WalkOptions options;
+        options.threads = run % 2 ? 1 : 4;
+        for (const search::SearchResult& r : search::walkFolders(in + "/", "hit", searching, options).results)
+            leaks += r.name() == "secret-hit.txt";
+    }
+    swapping = false;
+    swapper.join();
+    EXPECT_EQ(leaks, 0);
+}
+
+// The kernel's own file systems, mounted inside a tree, are not entered; a search started in
+// one still lists it.
+TEST(HostileWalk, KernelFileSystemsInsideTheTreeAreLeftOut) {
+    QTemporaryDir tree;
+    const std::string root = tree.path().toStdString();
+    fs::create_directories(root + "/proc");
+    std::ofstream(root + "/cmdline-notes.txt") << "x";
+    if (geteuid() != 0 || system(("mount -t proc proc '" + root + "/proc' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "cannot mount proc here";
+    std::atomic<bool> searching{true};
+    search::WalkOutcome o = search::walkFolders(root + "/", "cmdline", searching);
+    system(("umount '" + root + "/proc'").c_str());
+    EXPECT_EQ(names(o), std::vector<std::string>{"cmdline-notes.txt"});
+}
+
+TEST(HostileWalk, NamesInNoExpectedEncodingAreFound) {
+    const struct {
+        const char* text;
+        const char* name;
+        bool match;
+    } cases[] = {
+        {"abc",
+         "caf\xE9"
+         "abc.txt",
+         true},                        // Latin-1: GBK would read \xE9a as one character
+        {"café", "caf\xE9.txt", true}, // by its Latin-1 reading
+        {"ABC",
+         "x\xFF\xFE"
+         "abc",
+         true}, // no reading at all: the ASCII text by the bytes
+        {"a?c",
+         "\xE9"
+         "abc",
+         true},
+        {"电路", "\xB5\xE7\xC2\xB7.doc", true}, // GBK still reads as GBK
+        {"xyz",
+         "caf\xE9"
+         "abc.txt",
+         false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(search::NameMatcher(c.text).matchesRaw(c.name), c.match) << c.text;
+    }
+
+    DeepDir tree;
+    const std::string root = tree.root;
+    std::ofstream(root + "caf\xE9"
+                         "abc.txt")
+        << "x";
+    std::atomic<bool> searching{true};
+    search::WalkOutcome o = search::walkFolders(root, "abc", searching);
+    ASSERT_EQ(o.results.size(), 1u);
+    EXPECT_EQ(o.results[0].name(), "caf\xE9"
+                                   "abc.txt");
+}
+
+} // namespace

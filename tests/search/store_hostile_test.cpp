@@ -1,0 +1,270 @@
+// The store, the move and the start against hostile conditions: files changed during a move,
+// NULs and FIFOs where one-line files belong, an empty environment, kills in the middle of a save.
+#include "platform/shell_launcher.h"
+#include "search/move_destination.h"
+#include "search/move_file.h"
+#include "search/program_store.h"
+#include "search/search_dialogs.h"
+#include "search/search_texts.h"
+#include "search/start_folder.h"
+#include "search/temporaries.h"
+#include "search/text_files.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void put(const std::string& path, const std::string& bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A move across file systems whose source is saved anew, or grows, while it is copied: the
+// source stays as it now is, the copy goes, and the move says why.
+TEST(HostileMove, ASourceChangedDuringTheCopyIsNeverLost) {
+    QTemporaryDir here;
+    struct stat a, b;
+    if (stat("/dev/shm", &b) != 0 || stat(here.path().toLocal8Bit().constData(), &a) != 0 ||
+        a.st_dev == b.st_dev)
+        GTEST_SKIP() << "no second file system to move to";
+    QTemporaryDir there(QStringLiteral("/dev/shm/qiaojiang-test-XXXXXX"));
+    const std::string from = here.path().toStdString() + "/report.doc";
+    const std::string to = there.path().toStdString() + "/report.doc";
+    const struct {
+        const char* name;
+        const char* step;
+        void (*change)(const std::string& from);
+        const char* now;
+    } cases[] = {
+        {"saved anew by rename", "check",
+         [](const std::string& f) {
+             put(f + ".new", "new version");
+             rename((f + ".new").c_str(), f.c_str());
+         },
+         "new version"},
+        {"appended to", "check", [](const std::string& f) { std::ofstream(f, std::ios::app) << " more"; },
+         "old version more"},
+        {"grown during the copy", "flush",
+         [](const std::string& f) { std::ofstream(f, std::ios::app) << "++"; }, "old version++"},
+        {"removed", "check", [](const std::string& f) { unlink(f.c_str()); }, nullptr},
+    };
+    for (const auto& c : cases) {
+        put(from, "old version");
+        auto change = [&](const char* step) {
+            if (std::string(step) == c.step)
+                c.change(from);
+            return false;
+        };
+        EXPECT_EQ(search::moveFile(from, to, change), search::MoveResult::SourceChanged) << c.name;
+        EXPECT_FALSE(fs::exists(to)) << c.name;
+        if (c.now) {
+            EXPECT_EQ(slurp(from), c.now) << c.name;
+        }
+    }
+    put(from, "old version");
+    EXPECT_EQ(search::moveFile(from, to), search::MoveResult::Moved);
+    EXPECT_EQ(slurp(to), "old version");
+}
+
+TEST(HostileMove, RefusalsSayWhy) {
+    QTemporaryDir d;
+    const std::string root = d.path().toStdString();
+    put(root + "/a.txt", "a");
+    fs::create_directory(root + "/folder");
+    mkfifo((root + "/fifo").c_str(), 0600);
+    EXPECT_EQ(search::moveFile(root + "/folder", root + "/f2"), search::MoveResult::NotRegularFile);
+    EXPECT_EQ(search::moveFile(root + "/fifo", root + "/f3"), search::MoveResult::NotRegularFile);
+    EXPECT_EQ(search::moveFile(root + "/a.txt", root + "/folder"), search::MoveResult::DestinationTaken);
+    // A path with a NUL in it is not the path it seems: refused whole.
+    EXPECT_EQ(search::moveFile(root + std::string("/a.txt\0junk", 11), root + "/b.txt"),
+              search::MoveResult::Failed);
+    EXPECT_EQ(search::moveFile(root + "/a.txt", root + std::string("/b\0.txt", 7)),
+              search::MoveResult::Failed);
+    EXPECT_TRUE(fs::exists(root + "/a.txt"));
+    EXPECT_EQ(search::moveRefusal(search::MoveResult::SourceChanged),
+              "the file changed during the copy; it stays where it is");
+}
+
+// A stored line with a NUL or another control character is no path: the default folder is then
+// home, and the registration none.
+TEST(HostileStore, ControlCharactersInAStoredLineMakeItNoPath) {
+    QTemporaryDir d;
+    const std::string folder = d.path().toStdString() + "/打开程序";
+    search::ProgramStore store(folder);
+    const std::string docs = d.path().toStdString();
+    for (const std::string& line : {docs + std::string("\0junk", 5), docs + "\tx", docs + "\x1b[2J"}) {
+        put(folder + "/MRLJ.txt", line + "\r\n");
+        put(folder + "/pdf.txt", "/usr/bin/evince" + line.substr(docs.size()) + "\r\n");
+        EXPECT_EQ(store.defaultFolder(), std::nullopt);
+        EXPECT_EQ(search::defaultFolder(store), search::homeFolder());
+        EXPECT_EQ(store.registeredProgram("pdf"), std::nullopt);
+    }
+    EXPECT_FALSE(store.saveDefaultFolder(docs + std::string("\0x", 2)));
+    platform::ShellLauncher launcher;
+    EXPECT_FALSE(launcher.startProgram("/bin/true" + std::string("\0x", 2), docs));
+    EXPECT_FALSE(launcher.openWithDefault(docs + std::string("\0x", 2)));
+}
+
+// A FIFO where a one-line file belongs is not read (it would block for ever).
+TEST(HostileStore, AFifoInTheStoreIsNoFile) {
+    QTemporaryDir d;
+    const std::string folder = d.path().toStdString() + "/打开程序";
+    fs::create_directories(folder);
+    ASSERT_EQ(mkfifo((folder + "/MRLJ.txt").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((folder + "/txt.txt").c_str(), 0600), 0);
+    search::ProgramStore store(folder);
+    EXPECT_EQ(store.defaultFolder(), std::nullopt);
+    EXPECT_EQ(store.registeredProgram("txt"), std::nullopt);
+    EXPECT_EQ(search::readFirstLine(folder + "/MRLJ.txt"), std::nullopt);
+}
+
+struct RefusingDialogs : search::SearchDialogs {
+    std::string extension;
+    std::vector<std::string> refusals;
+    std::optional<std::string> askExtension() override { return extension; }
+    std::optional<std::string> chooseProgram() override { return std::string("/usr/bin/editor"); }
+    std::optional<std::string> chooseMoveDestination(const std::string&) override { return std::nullopt; }
+    void refuseExtension(const std::string& why) override { refusals.push_back(why); }
+};
+
+// mrlj would overwrite the default-folder file; a long extension registers; temporaries are
+// short, recognisable, and those of runs that ended are cleared at the next save.
+TEST(HostileStore, RegistrationsThatWouldBreakTheStore) {
+    QTemporaryDir d;
+    const std::string folder = d.path().toStdString() + "/打开程序";
+    search::ProgramStore store(folder);
+    ASSERT_TRUE(store.saveDefaultFolder("/srv/docs"));
+    for (const char* typed : {"mrlj", "MRLJ", " .MrLj "}) {
+        RefusingDialogs dialogs;
+        dialogs.extension = typed;
+        EXPECT_EQ(search::registerThroughDialogs(store, dialogs), search::RegisterResult::ReservedExtension);
+        ASSERT_EQ(dialogs.refusals.size(), 1u) << typed;
+        EXPECT_EQ(dialogs.refusals[0], search::kReservedExtensionText);
+    }
+    EXPECT_EQ(store.defaultFolder(), "/srv/docs");
+
+    const std::string longExtension(240, 'x');
+    EXPECT_EQ(store.registerProgram(longExtension, "/usr/bin/editor"), search::RegisterResult::Written);
+    EXPECT_EQ(store.registeredProgram(longExtension), "/usr/bin/editor");
+
+    // Temporaries left by a run that was killed, and by one still running.
+    pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string stale = folder + "/.qiaojiang-" + std::to_string(gone) + "-0badf00d.tmp";
+    const std::string living = folder + "/.qiaojiang-1-0badf00d.tmp";
+    put(stale, "half");
+    put(living, "half");
+    EXPECT_EQ(search::temporaryName().rfind(".qiaojiang-" + std::to_string(getpid()) + "-", 0), 0u);
+    EXPECT_LT(search::temporaryName().size(), 40u);
+    ASSERT_TRUE(store.saveDefaultFolder("/srv/other"));
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(living)) << "a temporary of a running program stays";
+    int ours = 0;
+    for (const auto& e : fs::directory_iterator(folder))
+        ours += e.path().filename().string().starts_with(".qiaojiang-");
+    EXPECT_EQ(ours, 1);
+}
+
+// Without HOME the store is under the home the password database gives; never in /tmp. With no
+// home at all there is no store.
+TEST(HostileStore, AnEmptyEnvironmentPutsNoStoreInASharedFolder) {
+    const char* keptHome = std::getenv("HOME");
+    const char* keptConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string home = keptHome ? keptHome : "", config = keptConfig ? keptConfig : "";
+    unsetenv("XDG_CONFIG_HOME");
+    for (const char* value : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+        if (value)
+            setenv("HOME", value, 1);
+        else
+            unsetenv("HOME");
+        search::ProgramStore store = search::ProgramStore::standard();
+        EXPECT_EQ(store.folder().rfind("/tmp", 0), std::string::npos) << store.folder();
+        if (store.available()) {
+            EXPECT_EQ(store.folder().front(), '/');
+        }
+    }
+    if (geteuid() == 0) {
+        // A user the password database does not know, with no HOME: no store at all.
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t child = fork();
+        if (child == 0) {
+            unsetenv("HOME");
+            char verdict = setuid(54321) == 0 && !search::ProgramStore::standard().available() &&
+                                   !search::ProgramStore::standard().saveDefaultFolder("/x")
+                               ? 'y'
+                               : 'n';
+            (void)!write(fds[1], &verdict, 1);
+            _exit(0);
+        }
+        char verdict = 0;
+        (void)!read(fds[0], &verdict, 1);
+        waitpid(child, nullptr, 0);
+        close(fds[0]);
+        close(fds[1]);
+        EXPECT_EQ(verdict, 'y');
+    }
+    if (keptHome)
+        setenv("HOME", home.c_str(), 1);
+    if (keptConfig)
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+}
+
+// The elapsed time is written with a point whatever the locale.
+TEST(HostileStore, ElapsedTimeIgnoresTheLocale) {
+    QTemporaryDir locales;
+    const std::string dir = locales.path().toStdString();
+    if (system(("localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1").c_str()) != 0)
+        GTEST_SKIP() << "cannot make a German locale here";
+    setenv("LOCPATH", dir.c_str(), 1);
+    ASSERT_NE(setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 2.5);
+    EXPECT_STREQ(probe, "2,5") << "the locale writes a decimal comma";
+    EXPECT_EQ(search::elapsedText(25), "用时_2.5秒");
+    setlocale(LC_ALL, "C");
+    unsetenv("LOCPATH");
+}
+
+// The move dialog shows folders by their legible names; the destination keeps the bytes of the
+// document's own folders and name where the chosen path goes their way.
+TEST(HostileMove, DestinationsInFoldersWithGbkNamesKeepTheirBytes) {
+    const std::string gbkFolder = "/srv/\xb5\xe7\xc2\xb7";        // 电路 in GBK
+    const std::string from = gbkFolder + "/\xb2\xe2\xca\xd4.doc"; // 测试.doc in GBK
+    const struct {
+        const char* chosen;
+        std::string expected;
+    } cases[] = {
+        {"/srv/电路/新名字.doc", gbkFolder + "/新名字.doc"},
+        {"/srv/电路/测试.doc", from},
+        {"/srv/电路/下层/测试.doc", gbkFolder + "/下层/\xb2\xe2\xca\xd4.doc"},
+        {"/home/user/测试.doc", "/home/user/\xb2\xe2\xca\xd4.doc"},
+        {"/srv/电路.doc", "/srv/电路.doc"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(search::destinationBytes(c.chosen, from), c.expected) << c.chosen;
+    EXPECT_EQ(search::destinationBytes("/a/b.txt", "/x/y.txt"), "/a/b.txt");
+}
+
+} // namespace
