@@ -50,3 +50,78 @@ TEST(Figures, AFrameWithoutAPictureShowsTheEmptyPanel) {
 }
 
 } // namespace
+
+#include <QFile>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSvgRenderer>
+
+namespace {
+
+constexpr int kScale = 3; // the figures are checked at three times their size
+
+QImage render(const QString& svg) {
+    QSvgRenderer renderer(svg.toUtf8());
+    QImage image(200 * kScale, 170 * kScale, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&p);
+    return image;
+}
+
+// The box of what was drawn, in pixels of the rendered image.
+QRect inkBox(const QImage& image) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 96)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// Every letter of every figure can be read: its box lies inside the picture and touches no
+// other letter and no line of the drawing (areas that are only filled may hold letters).
+TEST(Figures, EveryLetterStandsClearOfLinesAndOtherLetters) {
+    for (int frame = 1; frame <= 48; ++frame) {
+        QFile file(platform::FigurePlayer::framePath(frame));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << frame;
+        const QString svg = QString::fromUtf8(file.readAll());
+        static const QRegularExpression textElement(QStringLiteral("<text[^>]*>[^<]*</text>"));
+        const int bodyStart = svg.indexOf(QStringLiteral("/>")) + 2; // after the white background
+        const QString head = svg.left(svg.indexOf(QLatin1Char('>')) + 1), tail = QStringLiteral("</svg>");
+        QString drawing = svg.mid(bodyStart, svg.lastIndexOf(tail) - bodyStart);
+        QStringList letters;
+        for (const QRegularExpressionMatch& m : textElement.globalMatch(drawing))
+            letters << m.captured();
+        drawing.remove(textElement);
+        // Only the lines: fills taken away.
+        static const QRegularExpression fill(QStringLiteral("fill=\"(?!none)[^\"]*\""));
+        QString strokes = drawing;
+        strokes.replace(fill, QStringLiteral("fill=\"none\""));
+        const QImage lines = render(head + strokes + tail);
+        std::vector<std::pair<QString, QRect>> boxes;
+        for (const QString& letter : letters) {
+            QRect box = inkBox(render(head + letter + tail));
+            ASSERT_FALSE(box.isEmpty()) << frame << " " << letter.toStdString();
+            boxes.emplace_back(letter, box);
+        }
+        const QRect picture(0, 0, 200 * kScale, 170 * kScale);
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const auto& [letter, box] = boxes[i];
+            const std::string what = std::to_string(frame) + ": " + letter.toStdString();
+            EXPECT_TRUE(picture.adjusted(kScale, kScale, -kScale, -kScale).contains(box))
+                << what << " leaves the picture";
+            for (std::size_t j = i + 1; j < boxes.size(); ++j)
+                EXPECT_FALSE(box.intersects(boxes[j].second))
+                    << what << " touches " << boxes[j].first.toStdString();
+            int touching = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    touching += qAlpha(lines.pixel(x, y)) > 96;
+            EXPECT_EQ(touching, 0) << what << " touches a line";
+        }
+    }
+}
+
+} // namespace

@@ -18,37 +18,221 @@ def f(v):
     return f"{v:.1f}".rstrip("0").rstrip(".")
 
 
+# What the frame being built draws, so that its letters can be placed clear of it: the strokes as
+# segments (x1, y1, x2, y2, half width), and the texts, each standing in the drawing by a marker
+# until svg() has placed it.
+SEGMENTS = []
+TEXTS = []
+FAILED = []
+
+
+def stroke(points, w, closed=False):
+    pts = list(points)
+    if closed:
+        pts.append(pts[0])
+    for (x1, y1), (x2, y2) in zip(pts, pts[1:]):
+        SEGMENTS.append((x1, y1, x2, y2, w / 2))
+
+
+def ellipse_points(cx, cy, rx, ry, n=72, rot=0.0):
+    c, s_ = math.cos(rot), math.sin(rot)
+    out = []
+    for k in range(n):
+        a = 2 * math.pi * k / n
+        x, y = rx * math.cos(a), ry * math.sin(a)
+        out.append((cx + x * c - y * s_, cy + x * s_ + y * c))
+    return out
+
+
+def arc_points(x1, y1, rx, ry, large, sweep, x2, y2, n=24):
+    """The points of an SVG elliptical arc with no rotation, from its endpoint form."""
+    if rx == 0 or ry == 0:
+        return [(x1, y1), (x2, y2)]
+    dx, dy = (x1 - x2) / 2, (y1 - y2) / 2
+    lam = (dx / rx) ** 2 + (dy / ry) ** 2
+    if lam > 1:
+        rx, ry = rx * math.sqrt(lam), ry * math.sqrt(lam)
+    num = rx * rx * ry * ry - rx * rx * dy * dy - ry * ry * dx * dx
+    den = rx * rx * dy * dy + ry * ry * dx * dx
+    co = math.sqrt(max(0.0, num / den)) if den else 0.0
+    if large == sweep:
+        co = -co
+    cxp, cyp = co * rx * dy / ry, -co * ry * dx / rx
+    cx, cy = cxp + (x1 + x2) / 2, cyp + (y1 + y2) / 2
+    a1 = math.atan2((dy - cyp) / ry, (dx - cxp) / rx)
+    a2 = math.atan2((-dy - cyp) / ry, (-dx - cxp) / rx)
+    da = a2 - a1
+    if sweep and da < 0:
+        da += 2 * math.pi
+    if not sweep and da > 0:
+        da -= 2 * math.pi
+    return [(cx + rx * math.cos(a1 + da * k / n), cy + ry * math.sin(a1 + da * k / n)) for k in range(n + 1)]
+
+
+def path_points(d):
+    """The runs of points of the path data this generator writes (M L A Q T Z, and relative a)."""
+    import re
+    tokens = re.findall(r"[MLAQTZa]|-?\d+(?:\.\d+)?", d)
+    runs, run, i, cur, start, ctrl = [], [], 0, (0.0, 0.0), (0.0, 0.0), None
+    cmd = None
+    while i < len(tokens):
+        if tokens[i] in "MLAQTZa":
+            cmd = tokens[i]
+            i += 1
+            if cmd == "Z":
+                run.append(start)
+                cur = start
+                continue
+        nums = lambda k: [float(t) for t in tokens[i:i + k]]
+        if cmd == "M":
+            if len(run) > 1:
+                runs.append(run)
+            x, y = nums(2); i += 2
+            cur = start = (x, y); run = [cur]; cmd = "L"
+        elif cmd == "L":
+            x, y = nums(2); i += 2
+            cur = (x, y); run.append(cur)
+        elif cmd in "Aa":
+            rx, ry, _rot, large, sweep, x, y = nums(7); i += 7
+            if cmd == "a":
+                x, y = cur[0] + x, cur[1] + y
+            run += arc_points(cur[0], cur[1], rx, ry, int(large), int(sweep), x, y)[1:]
+            cur = (x, y)
+        elif cmd in "QT":
+            if cmd == "Q":
+                qx, qy, x, y = nums(4); i += 4
+            else:
+                x, y = nums(2); i += 2
+                qx, qy = (2 * cur[0] - ctrl[0], 2 * cur[1] - ctrl[1]) if ctrl else cur
+            for k in range(1, 13):
+                t = k / 12
+                run.append(((1 - t) ** 2 * cur[0] + 2 * (1 - t) * t * qx + t * t * x,
+                            (1 - t) ** 2 * cur[1] + 2 * (1 - t) * t * qy + t * t * y))
+            ctrl = (qx, qy)
+            cur = (x, y)
+            continue
+        else:
+            i += 1
+        ctrl = None
+    if len(run) > 1:
+        runs.append(run)
+    return runs
+
+
 def line(x1, y1, x2, y2, color=INK, w=1.6, dash=False):
+    stroke([(x1, y1), (x2, y2)], w)
     d = ' stroke-dasharray="4,3"' if dash else ""
     return f'<line x1="{f(x1)}" y1="{f(y1)}" x2="{f(x2)}" y2="{f(y2)}" stroke="{color}" stroke-width="{w}"{d}/>'
 
 
 def poly(pts, fill=FILL, color=INK, w=1.6, dash=False, closed=True):
     tag = "polygon" if closed else "polyline"
+    stroke(pts, w, closed)
     d = ' stroke-dasharray="4,3"' if dash else ""
     p = " ".join(f"{f(x)},{f(y)}" for x, y in pts)
     return f'<{tag} points="{p}" fill="{fill if closed else "none"}" stroke="{color}" stroke-width="{w}"{d}/>'
 
 
 def circle(cx, cy, r, fill=FILL, color=INK, w=1.6, dash=False):
+    stroke(ellipse_points(cx, cy, r, r), w, closed=True)
     d = ' stroke-dasharray="4,3"' if dash else ""
     return f'<circle cx="{f(cx)}" cy="{f(cy)}" r="{f(r)}" fill="{fill}" stroke="{color}" stroke-width="{w}"{d}/>'
 
 
-def ellipse(cx, cy, rx, ry, fill=FILL, color=INK, w=1.6, dash=False):
+def ellipse(cx, cy, rx, ry, fill=FILL, color=INK, w=1.6, dash=False, rot=0.0):
+    stroke(ellipse_points(cx, cy, rx, ry, rot=rot), w, closed=True)
     d = ' stroke-dasharray="4,3"' if dash else ""
     return (f'<ellipse cx="{f(cx)}" cy="{f(cy)}" rx="{f(rx)}" ry="{f(ry)}" fill="{fill}" stroke="{color}" '
             f'stroke-width="{w}"{d}/>')
 
 
+def rotated_ellipse(cx, cy, rx, ry, degrees, **style):
+    """An ellipse turned by an angle; SVG Tiny turns it with a transform."""
+    body = ellipse(0, 0, rx, ry, **style)
+    del SEGMENTS[-72:]
+    stroke(ellipse_points(cx, cy, rx, ry, rot=math.radians(degrees)), style.get("w", 1.6), closed=True)
+    return f'<g transform="translate({f(cx)},{f(cy)}) rotate({f(degrees)})">' + body + "</g>"
+
+
 def path(d, fill="none", color=INK, w=1.6, dash=False):
+    for run in path_points(d):
+        stroke(run, w)
     da = ' stroke-dasharray="4,3"' if dash else ""
     return f'<path d="{d}" fill="{fill}" stroke="{color}" stroke-width="{w}"{da}/>'
 
 
 def text(x, y, s, color=DIM, size=13, anchor="middle", weight="normal"):
-    return (f'<text x="{f(x)}" y="{f(y)}" {FONT} font-size="{size}" font-weight="{weight}" fill="{color}" '
-            f'text-anchor="{anchor}">{s}</text>')
+    """A letter or caption at (x, y), its baseline there; svg() moves it a little where it would
+    touch a line or another letter."""
+    TEXTS.append(dict(x=x, y=y, s=s, color=color, size=size, anchor=anchor, weight=weight))
+    return f"\x00T{len(TEXTS) - 1}\x00"
+
+
+def text_box(t, x, y):
+    """The box a text covers with its baseline at (x, y): Latin letters about 0.6 of the size
+    wide, the others a whole size."""
+    chars = t["s"]
+    width = sum(0.62 if ord(c) < 0x2000 else 1.0 for c in chars) * t["size"]
+    if t["weight"] == "bold":
+        width *= 1.06
+    left = x - width / 2 if t["anchor"] == "middle" else x if t["anchor"] == "start" else x - width
+    wide = any(ord(c) >= 0x2000 for c in chars)
+    tall = wide or any(not c.islower() or c in "bdfhiklt" for c in chars if not c.isspace())
+    deep = wide or any(c in "gjpqy" for c in chars)
+    return (left, y - (0.88 if wide else 0.76 if tall else 0.56) * t["size"], left + width,
+            y + (0.14 if wide else 0.24 if deep else 0.04) * t["size"])
+
+
+def segment_distance(box, seg):
+    """How far a segment passes from a box (0 when it crosses it), less its half width."""
+    x1, y1, x2, y2, hw = seg
+    l, t, r, b = box
+    best = float("inf")
+    for k in range(33):
+        u = k / 32
+        px, py = x1 + (x2 - x1) * u, y1 + (y2 - y1) * u
+        dx = max(l - px, 0, px - r)
+        dy = max(t - py, 0, py - b)
+        best = min(best, math.hypot(dx, dy))
+    return best - hw
+
+
+def clear(box, placed, margin=1.2):
+    l, t, r, b = box
+    if l < 1.5 or t < 1.5 or r > 198.5 or b > 168.5:
+        return False
+    for (pl, pt_, pr, pb) in placed:
+        if l < pr + margin and pl < r + margin and t < pb + margin and pt_ < b + margin:
+            return False
+    return all(segment_distance(box, seg) > margin for seg in SEGMENTS
+               if not (seg[2] < l - 20 and seg[0] < l - 20) and not (seg[2] > r + 20 and seg[0] > r + 20))
+
+
+def place_texts(body):
+    """Puts each text where it was asked for, or at the nearest clear place within 24 pixels."""
+    placed = []
+    for n, t in enumerate(TEXTS):
+        x, y = t["x"], t["y"]
+        best = None
+        for radius in [0] + [r / 2 for r in range(1, 49)]:
+            steps = 1 if radius == 0 else 24
+            for k in range(steps):
+                a = 2 * math.pi * k / steps
+                cx, cy = x + radius * math.cos(a), y + radius * math.sin(a)
+                if clear(text_box(t, cx, cy), placed):
+                    best = (cx, cy)
+                    break
+            if best:
+                break
+        if best is None:
+            print(f"no clear place for {t['s']!r} near ({x}, {y})")
+            FAILED.append(t["s"])
+            best = (x, y)
+        placed.append(text_box(t, *best))
+        element = (f'<text x="{f(best[0])}" y="{f(best[1])}" {FONT} font-size="{t["size"]}" font-weight="{t["weight"]}" '
+                   f'fill="{t["color"]}" text-anchor="{t["anchor"]}">{t["s"]}</text>')
+        body = body.replace(f"\x00T{n}\x00", element)
+    return body
 
 
 def big(x, y, s):
@@ -94,8 +278,11 @@ def angle_arc(cx, cy, r, a1, a2, label, lr=None):
 
 
 def svg(*body):
+    drawing = place_texts("".join(body))
+    SEGMENTS.clear()
+    TEXTS.clear()
     return ('<svg xmlns="http://www.w3.org/2000/svg" version="1.2" baseProfile="tiny" width="200" height="170" '
-            'viewBox="0 0 200 170"><rect width="200" height="170" fill="white"/>' + "".join(body) + "</svg>\n")
+            'viewBox="0 0 200 170"><rect width="200" height="170" fill="white"/>' + drawing + "</svg>\n")
 
 
 def pt(cx, cy, r, deg):
@@ -208,7 +395,8 @@ hexa = [pt(cx, cy, r, 90 + 60 * k) for k in range(6)]
 v0, v1 = hexa[4], hexa[5]
 mid = ((v0[0] + v1[0]) / 2, (v0[1] + v1[1]) / 2)
 frames[18] = svg(poly(hexa), line(cx, cy, *v0, DIM, 1), line(cx, cy, *v1, DIM, 1), line(cx, cy, *mid, DIM, 1, dash=True),
-                 text(mid[0] + 2, mid[1] + 17, "S"), text(cx + 10, cy + 38, "K"), text(cx + 38, cy + 20, "R"),
+                 text(mid[0] + 9, mid[1] + 4, "S"), text((cx + mid[0]) / 2 + 6, (cy + mid[1]) / 2 - 6, "K"),
+                 text(cx + 28, cy + 34, "R"),
                  angle_arc(cx, cy, 16, -90, -30, "a", 24), angle_arc(*hexa[1], 14, 270, 330, "Υ", 24),
                  big(cx - 25, cy - 20, "F"),
                  text(172, 20, "n = 6", INK, 12))
@@ -220,12 +408,12 @@ def cylinder(top, bottom, rx=55, ry=14, cx=100):
 
 
 frames[19] = svg(*cylinder(40, 135), dim(45, 16, 155, 16, "D", lx=100, ly=12), ext(45, 16, 45, 40), ext(155, 16, 155, 40),
-                 dim(100, 40, 155, 40, "R", ends=1, lx=128, ly=36), dim(100, 40, 100, 135, "H", ends=2, lx=110, ly=95),
+                 dim(100, 135, 155, 135, "R", ends=1, lx=128, ly=130), dim(100, 40, 100, 135, "H", ends=2, lx=110, ly=95),
                  big(70, 100, "V"), text(140, 100, "F", INK, 13, weight="bold"))
 
 # 20 斜底圆柱体: radius R, longest side H, shortest side h.
 frames[20] = svg(path("M45,60 L45,140 A55,14 0 0,0 155,140 L155,30 Z", fill=FILL),
-                 '<g transform="translate(100,45) rotate(-15.3)">' + ellipse(0, 0, 57, 14) + "</g>",
+                 rotated_ellipse(100, 45, 57, 14, -15.3),
                  path("M45,140 A55,14 0 0,1 155,140", dash=True, w=1), dim(170, 30, 170, 140, "H", lx=182, ly=90),
                  dim(30, 60, 30, 140, "h", lx=18, ly=104), dim(100, 140, 155, 140, "R", ends=1, lx=128, ly=134),
                  big(90, 105, "V"), text(135, 80, "F", INK, 13, weight="bold"))
@@ -334,7 +522,7 @@ frames[34] = svg(circle(100, 80, 62, fill="none"), poly(sq), dim(38, 158, 162, 1
 # 35 内接五边形: circle diameter D, side S, H across two corners (1.618 S).
 pen = [pt(100, 82, 62, 90 + 72 * k) for k in range(5)]
 frames[35] = svg(circle(100, 82, 62, fill="none"), poly(pen), line(*pen[1], *pen[4], DIM, 1, dash=True),
-                 text(100, pen[1][1] - 6, "H"), text(100, pen[2][1] + 14, "S"),
+                 text(100, pen[1][1] - 6, "H"), text(100, pen[2][1] - 6, "S"),
                  dim(38, 160, 162, 160, "D", lx=100, ly=157), ext(38, 82, 38, 163), ext(162, 82, 162, 163))
 
 # 36 内接六边形: diameter D, side S, across flats t, flat to opposite corner T, depth a.
@@ -344,11 +532,15 @@ frames[36] = svg(circle(95, 85, 64, fill="none"), poly(hexf), dim(31, 163, 159, 
                  dim(172, hexf[1][1], 172, hexf[4][1], "t", lx=166, ly=88), dim(188, hexf[1][1], 188, 149, "T", lx=195, ly=126),
                  dim(20, 21, 20, hexf[1][1], "a", lx=12, ly=30), ext(20, 21, 95, 21), ext(20, hexf[1][1], 63, hexf[1][1]))
 
-# 37 测量内圆弧: a concave arc of radius R, measured with a gauge of diameter d and height H.
+# 37 测量内圆弧: a concave arc of radius R, measured with a gauge whose two feet stand d apart on it;
+# H is the depth of the arc below the line between the feet.
 frames[37] = svg(path("M10,40 A150,150 0 0,0 190,40 L190,150 L10,150 Z", fill=SHADE),
-                 path("M45,95 L155,95", color=INK, w=2), line(45, 95, 45, 76), line(155, 95, 155, 76),
-                 dim(45, 108, 155, 108, "d", lx=100, ly=122), dim(100, 95, 100, 123 - 3, "H", lx=112, ly=112),
-                 line(100, 0, 100, 70, DIM, 0.8, dash=True), arrow(100, 70, math.pi / 2), text(110, 30, "R"))
+                 line(45, 52, 155, 52, INK, 2), line(45, 52, 45, 58), line(155, 52, 155, 58),
+                 dim(45, 30, 155, 30, "d", lx=72, ly=25), ext(45, 30, 45, 50), ext(155, 30, 155, 50),
+                 dim(100, 52, 100, 70, "H", lx=111, ly=66),
+                 # R: along a radius, from towards the centre above down to the arc.
+                 line(150.3, 2, 178.4, 47.9, DIM, 0.8, dash=True), arrow(178.4, 47.9, math.atan2(127.9, 78.4)),
+                 text(176, 22, "R"))
 
 # 38 测量外圆弧: a convex arc of radius R, chord width L, height H over the chord.
 frames[38] = svg(path("M10,140 L10,110 A160,160 0 0,1 190,110 L190,140 Z", fill=SHADE),
@@ -449,3 +641,5 @@ for n, body in sorted(frames.items()):
     with open(os.path.join(out_dir, f"frame{n}.svg"), "w", encoding="utf-8") as fh:
         fh.write(body)
 print(f"{len(frames)} figures written to {os.path.normpath(out_dir)}")
+if FAILED:
+    raise SystemExit(f"{len(FAILED)} letters found no clear place")
