@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "platform/fonts.h"
+#include "qiaojiang/version.h"
 #include "platform/translations.h"
 
 #include <QApplication>
@@ -12,8 +13,9 @@ void setUpApplication() {
     QApplication::setApplicationName(QStringLiteral("qiaojiang"));
     // No display name: Qt would append it to every window title, and each title names the
     // program once already.
-    QApplication::setDesktopFileName(QStringLiteral("qiaojiang"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/qiaojiang.svg")));
+    QApplication::setApplicationVersion(QString::fromUtf8(kVersion));
+    QApplication::setDesktopFileName(QString::fromUtf8(kAppId));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QString::fromUtf8(kAppId))));
     platform::mapWindowsFontFamilies();
     platform::useChineseForQtDialogs();
 }

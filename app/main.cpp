@@ -2,11 +2,26 @@
 #include "app/application.h"
 #include "app/navigator.h"
 #include "app/single_instance.h"
+#include "qiaojiang/version.h"
 #include "search/folder_walk.h"
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("qiaojiang %s\n", app::kVersion);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::printf("usage: qiaojiang [--version] [--help] [Qt's own options]\n"
+                        "The windows of 巧匠宝典; see qiaojiang(1), and qiaojiang-cli(1) for the same logic without them.\n");
+            return 0;
+        }
+    }
     search::raiseDescriptorLimit();
     QApplication app(argc, argv);
     app::setUpApplication();

@@ -2,6 +2,7 @@
 #include "catalogue/calculator_session.h"
 #include "catalogue/catalogue_data.h"
 #include "catalogue/memory_view.h"
+#include "qiaojiang/version.h"
 #include "search/folder_walk.h"
 #include "search/move_file.h"
 #include "search/name_match.h"
@@ -22,15 +23,18 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-int usage(std::string_view problem = {}) {
-    if (!problem.empty())
-        std::cerr << "qiaojiang-cli: " << problem << "\n";
-    std::cerr << "usage: qiaojiang-cli calc NODE [LETTER=TEXT ...]\n"
+constexpr const char* kUsage = "usage: qiaojiang-cli calc NODE [LETTER=TEXT ...]\n"
                  "       qiaojiang-cli calc NODE EXPRESSION     (a reference sheet or a category)\n"
                  "       qiaojiang-cli notes NODE\n"
                  "       qiaojiang-cli tree\n"
                  "       qiaojiang-cli find TEXT [FOLDER]\n"
-                 "       qiaojiang-cli move FILE NEWPATH\n";
+                 "       qiaojiang-cli move FILE NEWPATH\n"
+                 "       qiaojiang-cli --help | --version\n";
+
+int usage(std::string_view problem = {}) {
+    if (!problem.empty())
+        std::cerr << "qiaojiang-cli: " << problem << "\n";
+    std::cerr << kUsage;
     return kUsageError;
 }
 
@@ -132,6 +136,14 @@ int main(int argc, char** argv) {
         return usage();
     std::string command = args[0];
     args.erase(args.begin());
+    if (command == "--help" && args.empty()) {
+        std::cout << kUsage << "See qiaojiang-cli(1).\n";
+        return 0;
+    }
+    if (command == "--version" && args.empty()) {
+        std::cout << "qiaojiang-cli " << app::kVersion << "\n";
+        return 0;
+    }
     if (command == "calc")
         return calc(args);
     if (command == "notes")

@@ -1,0 +1,23 @@
+#!/bin/sh
+# Installs the build into a folder of its own and checks the installed layout.
+# Usage: check_install.sh BUILD-DIR APP-ID
+set -eu
+build=$1 id=$2
+dest=$(mktemp -d)
+trap 'rm -rf "$dest"' EXIT
+DESTDIR=$dest cmake --install "$build" --prefix /usr >/dev/null
+missing=0
+for f in bin/qiaojiang bin/qiaojiang-cli share/man/man1/qiaojiang.1 share/man/man1/qiaojiang-cli.1 \
+         "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
+         "share/icons/hicolor/scalable/apps/$id.svg"; do
+    [ -f "$dest/usr/$f" ] || { echo "missing: /usr/$f"; missing=1; }
+done
+for f in bin/qiaojiang bin/qiaojiang-cli; do
+    [ -x "$dest/usr/$f" ] || { echo "not executable: /usr/$f"; missing=1; }
+done
+# Nothing else: no test program, no library, no header.
+extra=$(cd "$dest/usr" && find . -type f | grep -v -e '^./bin/qiaojiang' -e '^./share/man/man1/' \
+        -e '^./share/applications/' -e '^./share/metainfo/' -e '^./share/icons/' || true)
+[ -z "$extra" ] || { echo "installed but not wanted:"; echo "$extra"; missing=1; }
+"$dest/usr/bin/qiaojiang-cli" --version | grep -q "^qiaojiang-cli [0-9]" || { echo "no version"; missing=1; }
+exit $missing
