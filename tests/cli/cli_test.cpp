@@ -31,8 +31,7 @@ std::string drain(int fd) {
     return s;
 }
 
-CliRun cli(std::vector<std::string> args) {
-    args.insert(args.begin(), QJ_CLI_PATH);
+CliRun run(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -58,6 +57,11 @@ CliRun cli(std::vector<std::string> args) {
     waitpid(pid, &status, 0);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+CliRun cli(std::vector<std::string> args) {
+    args.insert(args.begin(), QJ_CLI_PATH);
+    return run(std::move(args));
 }
 
 TEST(Cli, CalcPrintsEveryRow) {
@@ -106,6 +110,21 @@ TEST(Cli, TreeAndNotes) {
     EXPECT_EQ(cli({"notes", "常用计算"}).out, "");
     EXPECT_EQ(
         cli({"notes", "长度"}).out.rfind("1公里=0.6214英里(mile)=0.5396海里=1000米(m)=2市里\n1海里=", 0), 0u);
+}
+
+// Help and version on stdout, exit 0; the version is the project's one.
+TEST(Cli, HelpAndVersion) {
+    CliRun help = cli({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out.rfind("usage: qiaojiang-cli calc", 0), 0u);
+    EXPECT_NE(help.out.find("qiaojiang-cli move FILE NEWPATH"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+    CliRun version = cli({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, std::string("qiaojiang-cli ") + QJ_VERSION + "\n");
+    CliRun program = run({QJ_PROGRAM_PATH, "--version"});
+    EXPECT_EQ(program.code, 0);
+    EXPECT_EQ(program.out, std::string("qiaojiang ") + QJ_VERSION + "\n");
 }
 
 // The search window's move from the command line: nothing printed when moved, one line saying
