@@ -23,13 +23,14 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-constexpr const char* kUsage = "usage: qiaojiang-cli calc NODE [LETTER=TEXT ...]\n"
-                 "       qiaojiang-cli calc NODE EXPRESSION     (a reference sheet or a category)\n"
-                 "       qiaojiang-cli notes NODE\n"
-                 "       qiaojiang-cli tree\n"
-                 "       qiaojiang-cli find TEXT [FOLDER]\n"
-                 "       qiaojiang-cli move FILE NEWPATH\n"
-                 "       qiaojiang-cli --help | --version\n";
+constexpr const char* kUsage =
+    "usage: qiaojiang-cli calc NODE [LETTER=TEXT ...]\n"
+    "       qiaojiang-cli calc NODE EXPRESSION     (a reference sheet or a category)\n"
+    "       qiaojiang-cli notes NODE\n"
+    "       qiaojiang-cli tree\n"
+    "       qiaojiang-cli find [--smart] TEXT [FOLDER]\n"
+    "       qiaojiang-cli move FILE NEWPATH\n"
+    "       qiaojiang-cli --help | --version\n";
 
 int usage(std::string_view problem = {}) {
     if (!problem.empty())
@@ -94,7 +95,12 @@ int calc(const std::vector<std::string>& args) {
     return 0;
 }
 
-int find(const std::vector<std::string>& args) {
+int find(std::vector<std::string> args) {
+    search::WalkOptions options;
+    if (!args.empty() && args[0] == "--smart") {
+        options.smart = true;
+        args.erase(args.begin());
+    }
     if (args.empty() || args.size() > 2)
         return usage("find takes a TEXT and an optional FOLDER");
     const std::string& text = args[0];
@@ -106,7 +112,7 @@ int find(const std::vector<std::string>& args) {
         return usage("\"" + folder + "\" is not a folder");
     folder = search::withSeparator(folder);
     std::atomic<bool> searching{true};
-    search::WalkOutcome outcome = search::walkFolders(folder, text, searching);
+    search::WalkOutcome outcome = search::walkFolders(folder, text, searching, options);
     for (const search::SearchResult& r : outcome.results) {
         std::fwrite(r.path.data(), 1, r.path.size(), stdout);
         std::fputc('\n', stdout);

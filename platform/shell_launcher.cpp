@@ -1,5 +1,7 @@
 #include "platform/shell_launcher.h"
 
+#include "search/file_names.h"
+
 #include <gio/gio.h>
 
 #include <spawn.h>
@@ -7,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
 #include <thread>
 
 extern char** environ;
@@ -37,6 +40,51 @@ bool ShellLauncher::openWithDefault(const std::string& path) {
     g_free(uri);
     g_object_unref(file);
     return ok;
+}
+
+namespace {
+
+struct ShowRequest {
+    ShellLauncher* launcher;
+    std::string folder;
+};
+
+void shown(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<ShowRequest> request(static_cast<ShowRequest*>(data));
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+    if (reply) {
+        g_variant_unref(reply);
+        return;
+    }
+    g_error_free(error);
+    // No file manager answered: the folder itself, with the default handler.
+    request->launcher->openWithDefault(request->folder);
+}
+
+} // namespace
+
+void ShellLauncher::showInFolder(const std::string& path) {
+    if (hasNul(path))
+        return;
+    const std::size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (!bus) {
+        g_error_free(error);
+        openWithDefault(folder);
+        return;
+    }
+    const std::string uri = search::fileUri(path);
+    GVariantBuilder uris;
+    g_variant_builder_init(&uris, G_VARIANT_TYPE("as"));
+    g_variant_builder_add(&uris, "s", uri.c_str());
+    g_dbus_connection_call(bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                           "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(ass)", &uris, ""),
+                           nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, shown,
+                           new ShowRequest{this, std::move(folder)});
+    g_object_unref(bus);
 }
 
 bool ShellLauncher::startProgram(const std::string& program, const std::string& path) {

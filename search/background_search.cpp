@@ -12,7 +12,7 @@ void BackgroundSearch::join() {
         m_thread.join();
 }
 
-bool BackgroundSearch::start(const std::string& startFolder, const std::string& text,
+bool BackgroundSearch::start(const std::string& startFolder, const std::string& text, bool smart,
                              std::function<void()> onFinished) {
     if (m_thread.joinable() && !m_finished)
         return false;
@@ -24,8 +24,9 @@ bool BackgroundSearch::start(const std::string& startFolder, const std::string& 
         m_currentFolder = startFolder;
         m_outcome = {};
     }
-    m_thread = std::thread([this, startFolder, text, onFinished = std::move(onFinished)] {
+    m_thread = std::thread([this, startFolder, text, smart, onFinished = std::move(onFinished)] {
         WalkOptions options;
+        options.smart = smart;
         options.onFolder = [this](const std::string& folder) {
             std::lock_guard lock(m_mutex);
             m_currentFolder = folder;

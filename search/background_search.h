@@ -21,7 +21,8 @@ public:
     ~BackgroundSearch();
 
     // Starts a walk; false while one is still running.
-    bool start(const std::string& startFolder, const std::string& text, std::function<void()> onFinished);
+    bool start(const std::string& startFolder, const std::string& text, bool smart,
+               std::function<void()> onFinished);
     void stop() { m_searching = false; }
     bool searching() const { return m_searching; }
     bool finished() const { return m_finished; }

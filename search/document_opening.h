@@ -20,6 +20,9 @@ public:
     virtual ~Launcher() = default;
     virtual bool openWithDefault(const std::string& path) = 0;
     virtual bool startProgram(const std::string& program, const std::string& path) = 0;
+    // Shows the document in the desktop's file manager, selected in its folder, or else opens
+    // the folder; nothing is waited for.
+    virtual void showInFolder(const std::string& path) = 0;
 };
 
 // What a click on a result would open: the name's extension (after its last dot) and the short

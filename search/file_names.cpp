@@ -141,6 +141,23 @@ std::string displayText(std::string_view raw) {
 
 namespace search {
 
+std::string fileUri(std::string_view raw) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (char b : raw) {
+        auto c = static_cast<unsigned char>(b);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '.' || c == '_' || c == '~' || c == '/') {
+            out += b;
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
 std::string displayPath(std::string_view raw) {
     if (isValidUtf8(raw))
         return std::string(raw);

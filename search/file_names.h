@@ -23,6 +23,10 @@ std::string displayPath(std::string_view raw);
 // showing; the name itself is never changed.
 std::string visibleText(std::string_view utf8);
 
+// The file: URI of a path given as the file system's bytes, each byte outside the unreserved
+// characters and '/' percent-encoded, so that a name in any encoding keeps its exact bytes.
+std::string fileUri(std::string_view rawPath);
+
 // Decodes bytes as GBK (then GB18030) into UTF-8; empty when neither decodes without error.
 std::string decodeGbk(std::string_view raw);
 

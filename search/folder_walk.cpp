@@ -145,7 +145,7 @@ struct Node : std::enable_shared_from_this<Node> {
 class Walker {
 public:
     Walker(std::string_view text, const std::atomic<bool>& searching, const WalkOptions& options)
-        : m_matcher(text), m_searching(searching), m_options(options),
+        : m_matcher(text, options.smart), m_searching(searching), m_options(options),
           m_budget(options.descriptorBudget > 0 ? options.descriptorBudget : descriptorBudget()) {}
 
     WalkOutcome run(const std::string& start) {

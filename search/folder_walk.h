@@ -29,6 +29,8 @@ struct WalkOptions {
     std::size_t capacity = kResultCapacity;
     // Threads that list folders, the calling one included; 0 lets the walk choose.
     unsigned threads = 0;
+    // Smart matching: several keywords, Han characters also by their pinyin.
+    bool smart = false;
     // How many folders may keep a descriptor open for the folders inside them; 0 takes most of
     // what the process may open. Beyond it, folders are opened again from the nearest one that
     // keeps its descriptor: slower, but nothing is left out.

@@ -65,15 +65,19 @@ std::string searchPattern(std::string_view text) {
     return "*" + std::string(text) + "*.*";
 }
 
-NameMatcher::NameMatcher(std::string_view text)
+NameMatcher::NameMatcher(std::string_view text, bool smart)
     : m_ascii(isAscii(text)), m_wildcards(text.find_first_of("*?") != std::string_view::npos),
       m_needle(caseFolded(text)) {
+    if (smart)
+        m_smart.emplace(text);
     // "*T*.*" with its closing ".*" free to match the end of a name is "*T*".
     if (m_wildcards)
         m_glob = codePoints("*" + m_needle + "*");
 }
 
 bool NameMatcher::matches(std::string_view name) const {
+    if (m_smart)
+        return m_smart->matches(name);
     thread_local std::string folded;
     if (isAscii(name)) {
         folded.assign(name);
@@ -106,7 +110,7 @@ bool NameMatcher::matchesRaw(std::string_view raw) const {
     }
     if (matches(latin))
         return true;
-    if (!m_ascii)
+    if (!m_ascii || m_smart)
         return false;
     // The bytes themselves, ASCII letters folded; a byte of 0x80 or more is one character.
     std::string bytes(raw);

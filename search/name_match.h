@@ -1,5 +1,8 @@
 #pragma once
 
+#include "search/smart_match.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,9 +20,11 @@ std::string searchPattern(std::string_view text);
 // (non-ASCII letters too), and the pattern's closing ".*" also matching a name without a dot, so
 // that a plain text matches every name that contains it, extension included. Names and text are
 // UTF-8 (a name's legible form).
+//
+// With `smart`, the text is matched as SmartMatcher says instead: several keywords, pinyin.
 class NameMatcher {
 public:
-    explicit NameMatcher(std::string_view text);
+    explicit NameMatcher(std::string_view text, bool smart = false);
     bool matches(std::string_view name) const;
     // Whether a name that is not valid UTF-8 matches: under any reading the program knows (GBK,
     // GB18030, Latin-1), or, for a text of ASCII characters only, by its bytes.
@@ -30,6 +35,7 @@ private:
     bool m_wildcards = false;
     std::string m_needle;  // case-folded text, for the plain search
     std::u32string m_glob; // case-folded "*" + text + "*", for a text with wildcards
+    std::optional<SmartMatcher> m_smart;
 };
 
 } // namespace search

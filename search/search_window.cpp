@@ -10,11 +10,14 @@
 #include "search/file_names.h"
 #include "search/move_file.h"
 #include "search/name_match.h"
+#include "search/result_list.h"
 #include "search/search_dialogs.h"
 #include "search/search_texts.h"
 #include "search/start_folder.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -22,10 +25,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStorageInfo>
+#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -84,8 +90,10 @@ bool exists(const std::string& path) {
 
 } // namespace
 
-SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs& dialogs, QWidget* parent)
-    : QWidget(parent), m_store(std::move(store)), m_launcher(launcher), m_dialogs(dialogs) {
+SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs& dialogs,
+                           SearchOptions options, QWidget* parent)
+    : QWidget(parent), m_store(std::move(store)), m_options(std::move(options)), m_launcher(launcher),
+      m_dialogs(dialogs) {
     setObjectName(QStringLiteral("查找"));
     setWindowTitle(QStringLiteral("巧匠宝典 — 资料查找"));
     platform::keepDesignSize(this, {740, 527});
@@ -99,8 +107,20 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     Label3->setAlignment(Qt::AlignCenter);
     setColour(Label3, QPalette::WindowText, kOrangeBrown);
 
-    List1 = new QListWidget(this);
+    // Smart matching, in the free corner above the frame; off unless the user turned it on.
+    智能匹配 = new QCheckBox(QString::fromUtf8(kSmartCaption), this);
+    智能匹配->setObjectName(QStringLiteral("智能匹配"));
+    智能匹配->setGeometry(544, 22, 185, 24);
+    智能匹配->setFont(face("宋体", 11, true));
+    智能匹配->setChecked(m_options.smartMatching());
+    setColour(智能匹配, QPalette::WindowText, kDarkBlue);
+    connect(智能匹配, &QCheckBox::toggled, this, [this](bool on) { m_options.setSmartMatching(on); });
+
+    List1 = new ResultList(this);
     List1->setObjectName(QStringLiteral("List1"));
+    List1->setMouseTracking(true);
+    List1->setContextMenuPolicy(Qt::CustomContextMenu);
+    List1->viewport()->installEventFilter(this);
     List1->setGeometry(8, 56, 527, 412);
     List1->setFont(face("宋体", 10.5));
     setColour(List1, QPalette::Base, kCyan);
@@ -152,6 +172,7 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     setTabOrder(List1, Drive1);
     setTabOrder(Drive1, Dir1);
     setTabOrder(Dir1, Command1);
+    setTabOrder(Command1, 智能匹配);
     setFocusProxy(查询);
 
     Timer1.setInterval(100);
@@ -162,6 +183,11 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     connect(YiDong, &QPushButton::clicked, this, &SearchWindow::moveSelected);
     platform::onItemGesture(List1, platform::ItemGesture::Click,
                             [this](const QModelIndex& index) { openResult(index.row()); });
+    // The folder of the line under the mouse, or of the line chosen with the keys, on the status line.
+    connect(List1, &QListWidget::itemEntered, this,
+            [this](QListWidgetItem* item) { showFolderOf(List1->row(item)); });
+    connect(List1, &QListWidget::currentRowChanged, this, &SearchWindow::showFolderOf);
+    connect(List1, &QWidget::customContextMenuRequested, this, &SearchWindow::resultMenu);
     connect(Drive1, &QComboBox::activated, this, &SearchWindow::driveChanged);
     connect(Dir1, &DirList::folderChanged, this, &SearchWindow::folderChanged);
     platform::fitAllTexts(this);
@@ -285,7 +311,8 @@ void SearchWindow::startSearch() {
     showProgress(m_startFolder);
     m_waitingForResults = true;
     // The walking thread ends before this window does (see the destructor), so `this` outlives it.
-    m_search.start(m_startFolder, text, [this] {
+    m_lastReport.clear();
+    m_search.start(m_startFolder, text, 智能匹配->isChecked(), [this] {
         QMetaObject::invokeMethod(this, &SearchWindow::finishSearch, Qt::QueuedConnection);
     });
 }
@@ -294,6 +321,63 @@ void SearchWindow::startSearch() {
 void SearchWindow::showReport(QLineEdit* box, const std::string& text) {
     box->setText(qs(text));
     box->setCursorPosition(0);
+    if (box == Text1)
+        m_lastReport = Text1->text();
+}
+
+// The folder of a result, so that same-named results can be told apart without opening one; the
+// report it covers comes back when the mouse leaves the list.
+void SearchWindow::showFolderOf(int row) {
+    if (row < 0 || row >= static_cast<int>(m_results.size()) || searching())
+        return;
+    const SearchResult& r = m_results[static_cast<std::size_t>(row)];
+    Text1->setText(QString::fromUtf8(kFolderOfLine) +
+                   qs(visibleText(displayPath(r.path.substr(0, r.nameOffset)))));
+    Text1->setCursorPosition(0);
+}
+
+void SearchWindow::showLastReport() {
+    if (!searching() && Text1->text() != m_lastReport)
+        Text1->setText(m_lastReport);
+}
+
+bool SearchWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == List1->viewport() && event->type() == QEvent::Leave)
+        showLastReport();
+    return QWidget::eventFilter(watched, event);
+}
+
+// Acting on a result without opening it. A right-click never opens the document.
+void SearchWindow::resultMenu(const QPoint& at) {
+    QListWidgetItem* item = List1->itemAt(at);
+    if (!item)
+        item = List1->currentItem(); // the menu key on the chosen line
+    if (!item)
+        return;
+    const int row = List1->row(item);
+    List1->setCurrentRow(row);
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("resultMenu"));
+    menu.setFont(face("宋体", 11));
+    menu.addAction(QString::fromUtf8(kOpenAction), this, [this, row] { openResult(row); });
+    menu.addAction(QString::fromUtf8(kShowInFolderAction), this,
+                   [this, row] { m_launcher.showInFolder(m_results[static_cast<std::size_t>(row)].path); });
+    menu.addAction(QString::fromUtf8(kCopyPathAction), this, [this, row] { copyPath(row); });
+    QAction* move = menu.addAction(QString::fromUtf8(kMoveAction), this, &SearchWindow::moveSelected);
+    move->setEnabled(!m_moving);
+    const QPoint where = List1->itemAt(at) ? at : List1->visualItemRect(item).center();
+    menu.exec(List1->viewport()->mapToGlobal(where));
+}
+
+// The path as text, and as a file URL so that a file manager can paste the document itself.
+void SearchWindow::copyPath(int row) {
+    if (row < 0 || row >= static_cast<int>(m_results.size()))
+        return;
+    const std::string& path = m_results[static_cast<std::size_t>(row)].path;
+    auto* data = new QMimeData;
+    data->setText(qs(displayPath(path)));
+    data->setData(QStringLiteral("text/uri-list"), QByteArray::fromStdString(fileUri(path)) + "\r\n");
+    QApplication::clipboard()->setMimeData(data);
 }
 
 // The progress line changes ten times a second: it keeps the designed face (a face that changed
@@ -317,11 +401,13 @@ void SearchWindow::finishSearch() {
         return;
     m_waitingForResults = false;
     m_results = m_search.takeOutcome().results;
-    QStringList names;
-    names.reserve(static_cast<qsizetype>(m_results.size()));
-    for (const SearchResult& r : m_results)
-        names << qs(visibleText(r.displayName));
-    List1->addItems(names);
+    for (const SearchResult& r : m_results) {
+        auto* line = new QListWidgetItem(qs(visibleText(r.displayName)));
+        line->setToolTip(qs(visibleText(displayPath(r.path))));
+        line->setData(ResultList::kPathRole,
+                      QByteArray(r.path.data(), static_cast<qsizetype>(r.path.size())));
+        List1->addItem(line);
+    }
     showReport(Text1, summaryText(static_cast<std::size_t>(List1->count()), m_pattern));
     Timer1.stop();
     QApplication::beep();
@@ -374,6 +460,9 @@ void SearchWindow::moveDone(const std::string& from, const std::string& to, int 
         r.nameOffset = to.rfind('/') + 1;
         r.displayName = displayText(r.name());
         List1->item(row)->setText(qs(visibleText(r.displayName)));
+        List1->item(row)->setToolTip(qs(visibleText(displayPath(r.path))));
+        List1->item(row)->setData(ResultList::kPathRole,
+                                  QByteArray(to.data(), static_cast<qsizetype>(to.size())));
     }
     emit moveFinished();
 }

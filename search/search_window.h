@@ -8,6 +8,7 @@
 
 #include "search/background_search.h"
 #include "search/folder_walk.h"
+#include "search/options.h"
 #include "search/program_store.h"
 
 #include <QTimer>
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -27,15 +29,23 @@ class QPushButton;
 namespace search {
 
 class DirList;
+class ResultList;
 class Launcher;
 class SearchDialogs;
 
 inline constexpr const char* kSearchPrompt = "请在此输入要找的文档名(可任意选取文件名中的一部分文字)";
+inline constexpr const char* kSmartCaption = "拼音 / 多词";
+inline constexpr const char* kFolderOfLine = "所在文件夹：";
+inline constexpr const char* kOpenAction = "打开";
+inline constexpr const char* kShowInFolderAction = "打开所在文件夹";
+inline constexpr const char* kCopyPathAction = "复制路径";
+inline constexpr const char* kMoveAction = "移动该文件到。。";
 
 class SearchWindow : public QWidget {
     Q_OBJECT
 public:
-    SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs& dialogs, QWidget* parent = nullptr);
+    SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs& dialogs,
+                 SearchOptions options = SearchOptions(), QWidget* parent = nullptr);
     ~SearchWindow() override;
 
     const std::string& startFolder() const { return m_startFolder; }
@@ -67,13 +77,20 @@ private:
     void fillDrives();
     void showReport(QLineEdit* box, const std::string& text);
     void showProgress(const std::string& folder);
+    void showFolderOf(int row);
+    void showLastReport();
+    void resultMenu(const QPoint& at);
+    void copyPath(int row);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     ProgramStore m_store;
+    SearchOptions m_options;
     Launcher& m_launcher;
     SearchDialogs& m_dialogs;
 
     QLabel* Label3;
-    QListWidget* List1;
+    QCheckBox* 智能匹配;
+    ResultList* List1;
     QGroupBox* Frame1;
     QComboBox* Drive1;
     DirList* Dir1;
@@ -94,6 +111,7 @@ private:
     bool m_waitingForResults = false;
     bool m_moving = false;
     bool m_toldNoStore = false;
+    QString m_lastReport; // what the status line held before it showed the folder of a line
     BackgroundSearch m_search;
     std::thread m_mover;
 };

@@ -112,6 +112,28 @@ TEST(Cli, TreeAndNotes) {
         cli({"notes", "长度"}).out.rfind("1公里=0.6214英里(mile)=0.5396海里=1000米(m)=2市里\n1海里=", 0), 0u);
 }
 
+// find through the built program: paths on stdout in order, the summary on stderr; --smart
+// matches pinyin and keywords, and without it the plain rule holds.
+TEST(Cli, FindPlainAndSmart) {
+    char folder[] = "/tmp/qiaojiang-find-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string root = folder;
+    for (const char* name : {"/电路图.pdf", "/电机 说明书.pdf", "/abc.txt"}) {
+        FILE* f = std::fopen((root + name).c_str(), "w");
+        std::fclose(f);
+    }
+    CliRun plain = cli({"find", "dl", root});
+    EXPECT_EQ(plain.code, 0);
+    EXPECT_EQ(plain.out, "");
+    EXPECT_EQ(plain.err, "共找到  0 个文件匹配 \"*dl*.*\"\n");
+    EXPECT_EQ(cli({"find", "--smart", "dl", root}).out, root + "/电路图.pdf\n");
+    EXPECT_EQ(cli({"find", "--smart", "sms dj", root}).out, root + "/电机 说明书.pdf\n");
+    EXPECT_EQ(cli({"find", "ABC", root}).out, root + "/abc.txt\n");
+    for (const char* name : {"/电路图.pdf", "/电机 说明书.pdf", "/abc.txt"})
+        unlink((root + name).c_str());
+    rmdir(folder);
+}
+
 // Help and version on stdout, exit 0; the version is the project's one.
 TEST(Cli, HelpAndVersion) {
     CliRun help = cli({"--help"});

@@ -211,14 +211,14 @@ TEST(BackgroundSearch, RunsOffThreadAndStops) {
         t.add("f" + std::to_string(i) + "/g/h/file" + std::to_string(i));
     search::BackgroundSearch s;
     std::atomic<int> finished{0};
-    ASSERT_TRUE(s.start(t.root(), "file", [&] { ++finished; }));
+    ASSERT_TRUE(s.start(t.root(), "file", false, [&] { ++finished; }));
     s.stop();
     search::WalkOutcome stopped = s.takeOutcome();
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(finished, 1);
     EXPECT_LT(stopped.results.size(), 300u);
 
-    ASSERT_TRUE(s.start(t.root(), "file", {}));
+    ASSERT_TRUE(s.start(t.root(), "file", false, {}));
     search::WalkOutcome full = s.takeOutcome();
     EXPECT_EQ(full.results.size(), 300u);
     EXPECT_FALSE(full.stopped);

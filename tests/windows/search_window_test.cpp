@@ -34,6 +34,7 @@ struct RecordingLauncher : search::Launcher {
         opened.push_back(program + " " + path);
         return true;
     }
+    void showInFolder(const std::string& path) override { opened.push_back("show " + path); }
 };
 
 struct Dialogs : search::SearchDialogs {
@@ -319,6 +320,101 @@ TEST(SearchWindowHands, NoStoreIsToldOnce) {
     EXPECT_EQ(status->text(), QString());
     auto* drive = window.findChild<QComboBox*>("Drive1");
     EXPECT_GE(drive->findText(QStringLiteral("/")), 0) << "the root is always offered";
+}
+
+} // namespace
+
+#include "search/options.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+// Chooses an action of the menu that opens next, by its text.
+void chooseInMenu(const QString& action) {
+    QTimer::singleShot(50, [action] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions())
+            if (a->text() == action) {
+                a->trigger();
+                menu->close();
+                return;
+            }
+        menu->close();
+        FAIL() << "no action " << action.toStdString();
+    });
+}
+
+TEST(SearchWindowActs, SmartMatchingIsRememberedAndUsed) {
+    QTemporaryDir config;
+    const std::string file = config.path().toStdString() + "/qiaojiang/qiaojiang.conf";
+    Fixture f;
+    std::ofstream(f.root + "/电路图.pdf") << "x";
+    {
+        search::SearchWindow window(f.store, f.launcher, f.dialogs, search::SearchOptions(file));
+        auto* box = window.findChild<QCheckBox*>(QStringLiteral("智能匹配"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->isChecked()) << "off by default";
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        EXPECT_TRUE(box->isChecked());
+    }
+    EXPECT_TRUE(search::SearchOptions(file).smartMatching());
+    search::SearchWindow window(f.store, f.launcher, f.dialogs, search::SearchOptions(file));
+    window.show();
+    EXPECT_TRUE(window.findChild<QCheckBox*>(QStringLiteral("智能匹配"))->isChecked());
+    QSignalSpy done(&window, &search::SearchWindow::searchFinished);
+    window.findChild<QLineEdit*>(QStringLiteral("查询"))->setText(QStringLiteral("dlt"));
+    QTest::keyClick(window.findChild<QLineEdit*>(QStringLiteral("查询")), Qt::Key_Return);
+    ASSERT_TRUE(done.wait(15000));
+    auto* list = window.findChild<QListWidget*>(QStringLiteral("List1"));
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("电路图.pdf"));
+}
+
+// Same-named results are told apart by their tooltip and the status line; the menu acts on a
+// result without opening it, and a dragged line carries its document.
+TEST(SearchWindowActs, TooltipStatusMenuAndDrag) {
+    Fixture f;
+    f.search(QStringLiteral("abc"));
+    QListWidget* list = f.child<QListWidget>("List1");
+    const int row = 3; // sub/深处abc.doc
+    ASSERT_EQ(list->item(row)->text(), QStringLiteral("深处abc.doc"));
+    const QString path = QString::fromStdString(f.root + "/sub/深处abc.doc");
+    EXPECT_EQ(list->item(row)->toolTip(), path);
+    const QString summary = f.text("Text1");
+    list->setCurrentRow(row);
+    EXPECT_EQ(f.text("Text1"), QStringLiteral("所在文件夹：") + QString::fromStdString(f.root + "/sub/"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(list->viewport(), &leave);
+    EXPECT_EQ(f.text("Text1"), summary) << "the summary comes back";
+
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    const std::size_t opened = f.launcher.opened.size();
+    chooseInMenu(QStringLiteral("复制路径"));
+    emit list->customContextMenuRequested(at);
+    EXPECT_EQ(f.launcher.opened.size(), opened) << "a right-click opens nothing";
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->text(), path);
+    EXPECT_EQ(copied->data(QStringLiteral("text/uri-list")),
+              QUrl::fromLocalFile(path).toEncoded() + QByteArray("\r\n"));
+
+    chooseInMenu(QStringLiteral("打开所在文件夹"));
+    emit list->customContextMenuRequested(at);
+    EXPECT_EQ(f.launcher.opened.back(), "show " + path.toStdString());
+    chooseInMenu(QStringLiteral("打开"));
+    emit list->customContextMenuRequested(at);
+    EXPECT_EQ(f.launcher.opened.back(), "default " + path.toStdString());
+
+    std::unique_ptr<QMimeData> dragged(list->model()->mimeData({list->model()->index(row, 0)}));
+    ASSERT_NE(dragged, nullptr);
+    EXPECT_EQ(dragged->urls(), QList<QUrl>{QUrl::fromLocalFile(path)});
 }
 
 } // namespace

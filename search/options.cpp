@@ -1,0 +1,58 @@
+#include "search/options.h"
+
+#include "search/start_folder.h"
+
+#include <QSettings>
+#include <QString>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+namespace search {
+
+namespace {
+
+constexpr const char* kSmartKey = "search/smartMatching";
+
+QString qtPath(const std::string& path) {
+    return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+}
+
+} // namespace
+
+std::optional<std::string> SearchOptions::standardFile() {
+    std::string config;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
+        config = xdg;
+    else if (std::optional<std::string> home = userHome())
+        config = (*home == "/" ? "" : *home) + "/.config";
+    else
+        return std::nullopt;
+    return config + "/qiaojiang/qiaojiang.conf";
+}
+
+SearchOptions::SearchOptions(std::optional<std::string> file) : m_file(std::move(file)) {
+    if (m_file) {
+        QSettings settings(qtPath(*m_file), QSettings::IniFormat);
+        m_smart = settings.value(QString::fromUtf8(kSmartKey), false).toBool();
+    }
+}
+
+void SearchOptions::setSmartMatching(bool on) {
+    m_smart = on;
+    if (!m_file)
+        return;
+    // The folder is the user's alone, as the store's is.
+    const std::string folder = m_file->substr(0, m_file->rfind('/'));
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        mkdir(folder.substr(0, slash).c_str(), 0700);
+        if (slash == std::string::npos)
+            break;
+    }
+    QSettings settings(qtPath(*m_file), QSettings::IniFormat);
+    settings.setValue(QString::fromUtf8(kSmartKey), on);
+    settings.sync();
+}
+
+} // namespace search

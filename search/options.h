@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace search {
+
+// The options the program adds to the search window, kept across runs in one INI file,
+// <XDG config home>/qiaojiang/qiaojiang.conf (QSettings), beside the store of the original's
+// one-line files rather than in it, so that those keep exactly their format. With no home folder
+// there is no such file: the options then last only as long as the program runs.
+class SearchOptions {
+public:
+    // The standard file, or nothing when there is no home folder.
+    static std::optional<std::string> standardFile();
+
+    explicit SearchOptions(std::optional<std::string> file = standardFile());
+
+    bool smartMatching() const { return m_smart; }
+    void setSmartMatching(bool on);
+
+private:
+    std::optional<std::string> m_file;
+    bool m_smart = false;
+};
+
+} // namespace search

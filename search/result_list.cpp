@@ -1,0 +1,34 @@
+#include "search/result_list.h"
+
+#include "search/file_names.h"
+
+#include <QMimeData>
+
+namespace search {
+
+ResultList::ResultList(QWidget* parent) : QListWidget(parent) {
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setDefaultDropAction(Qt::CopyAction);
+}
+
+QStringList ResultList::mimeTypes() const {
+    return {QStringLiteral("text/uri-list"), QStringLiteral("text/plain")};
+}
+
+QMimeData* ResultList::mimeData(const QList<QListWidgetItem*>& items) const {
+    QByteArray uris;
+    QStringList paths;
+    for (const QListWidgetItem* item : items) {
+        const QByteArray raw = item->data(kPathRole).toByteArray();
+        const std::string_view path(raw.constData(), static_cast<std::size_t>(raw.size()));
+        uris += QByteArray::fromStdString(fileUri(path)) + "\r\n";
+        paths << QString::fromStdString(displayPath(path));
+    }
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/uri-list"), uris);
+    data->setText(paths.join(QLatin1Char('\n')));
+    return data;
+}
+
+} // namespace search

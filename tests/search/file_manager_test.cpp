@@ -1,0 +1,130 @@
+// 打开所在文件夹 through the file manager's D-Bus interface, answered by a fake file manager on a
+// private session bus of the test's own; and the fallback when no file manager answers.
+#include "platform/shell_launcher.h"
+#include "search/file_names.h"
+
+#include <gio/gio.h>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A dbus-daemon of the test's own, as the session bus of this process.
+struct PrivateBus {
+    pid_t pid = 0;
+    std::string address;
+    PrivateBus() {
+        FILE* out = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
+        if (!out)
+            return;
+        char line[512];
+        if (std::fgets(line, sizeof line, out))
+            address = std::string(line).substr(0, std::string(line).find('\n'));
+        if (std::fgets(line, sizeof line, out))
+            pid = static_cast<pid_t>(std::atol(line));
+        pclose(out);
+        if (!address.empty())
+            setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    }
+    ~PrivateBus() {
+        if (pid > 0)
+            kill(pid, SIGTERM);
+    }
+};
+
+struct FakeFileManager {
+    std::vector<std::string> shown;
+    guint owner = 0, object = 0;
+    GDBusConnection* bus = nullptr;
+
+    static void call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                     GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self) {
+        auto* fake = static_cast<FakeFileManager*>(self);
+        if (std::string(method) == "ShowItems") {
+            GVariantIter* uris;
+            const gchar* startup;
+            g_variant_get(parameters, "(as&s)", &uris, &startup);
+            const gchar* uri;
+            while (g_variant_iter_next(uris, "&s", &uri))
+                fake->shown.emplace_back(uri);
+            g_variant_iter_free(uris);
+        }
+        g_dbus_method_invocation_return_value(invocation, nullptr);
+    }
+
+    void serve(GDBusConnection* connection) {
+        bus = connection;
+        static const char* xml = "<node><interface name='org.freedesktop.FileManager1'>"
+                                 "<method name='ShowItems'><arg type='as' direction='in'/>"
+                                 "<arg type='s' direction='in'/></method></interface></node>";
+        GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(xml, nullptr);
+        static const GDBusInterfaceVTable vtable = {call, nullptr, nullptr, {}};
+        object = g_dbus_connection_register_object(connection, "/org/freedesktop/FileManager1",
+                                                   info->interfaces[0], &vtable, this, nullptr, nullptr);
+        g_dbus_node_info_unref(info);
+        owner = g_bus_own_name_on_connection(connection, "org.freedesktop.FileManager1",
+                                             G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr, nullptr, nullptr);
+    }
+    void stop() {
+        g_bus_unown_name(owner);
+        g_dbus_connection_unregister_object(bus, object);
+    }
+};
+
+struct RecordingShellLauncher : platform::ShellLauncher {
+    std::vector<std::string> opened;
+    bool openWithDefault(const std::string& path) override {
+        opened.push_back(path);
+        return true;
+    }
+};
+
+void spinUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 500 && !done(); ++i)
+        g_main_context_iteration(nullptr, FALSE), g_usleep(2000);
+}
+
+TEST(ShowInFolder, AsksTheFileManagerElseOpensTheFolder) {
+    PrivateBus privateBus;
+    if (privateBus.address.empty())
+        GTEST_SKIP() << "dbus-daemon cannot start here";
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    ASSERT_NE(bus, nullptr) << (error ? error->message : "");
+    RecordingShellLauncher launcher;
+
+    // No file manager yet: the folder is opened instead.
+    launcher.showInFolder("/srv/文档/a b.pdf");
+    spinUntil([&] { return !launcher.opened.empty(); });
+    ASSERT_EQ(launcher.opened.size(), 1u);
+    EXPECT_EQ(launcher.opened[0], "/srv/文档");
+
+    FakeFileManager fake;
+    fake.serve(bus);
+    spinUntil([] { return false; }); // let the name be taken
+    const std::string gbk = "/srv/\xb5\xe7\xc2\xb7.doc";
+    launcher.showInFolder(gbk);
+    spinUntil([&] { return !fake.shown.empty(); });
+    ASSERT_EQ(fake.shown.size(), 1u);
+    EXPECT_EQ(fake.shown[0], "file:///srv/%B5%E7%C2%B7.doc") << "the exact bytes, as a file URI";
+    EXPECT_EQ(launcher.opened.size(), 1u) << "the file manager answered: no folder opened";
+    fake.stop();
+    g_object_unref(bus);
+}
+
+TEST(ShowInFolder, FileUrisKeepEveryByte) {
+    EXPECT_EQ(search::fileUri("/a b/文.txt"), "file:///a%20b/%E6%96%87.txt");
+    EXPECT_EQ(search::fileUri("/x%y#z?"), "file:///x%25y%23z%3F");
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+#include "search/folder_walk.h"
+#include "search/name_match.h"
+#include "search/pinyin.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+// The table made from the Unicode Han database holds the readings people use.
+TEST(Pinyin, TheGeneratedTableKnowsTheReadings) {
+    using V = std::vector<std::string_view>;
+    EXPECT_EQ(search::pinyinReadings(U'电'), V{"dian"});
+    for (auto [c, reading] : std::initializer_list<std::pair<char32_t, std::string_view>>{{U'长', "chang"},
+                                                                                          {U'长', "zhang"},
+                                                                                          {U'重', "chong"},
+                                                                                          {U'重', "zhong"},
+                                                                                          {U'行', "xing"},
+                                                                                          {U'行', "hang"},
+                                                                                          {U'绿', "lv"},
+                                                                                          {U'绿', "lu"},
+                                                                                          {U'图', "tu"}}) {
+        V r = search::pinyinReadings(c);
+        EXPECT_NE(std::find(r.begin(), r.end(), reading), r.end()) << reading;
+    }
+    EXPECT_TRUE(search::pinyinReadings(U'a').empty());
+    EXPECT_TRUE(search::pinyinReadings(U'。').empty());
+}
+
+TEST(SmartMatch, PinyinKeywordsAndWildcards) {
+    const struct {
+        const char* text;
+        const char* name;
+        bool match;
+    } cases[] = {
+        {"dianlutu", "电路图.pdf", true},
+        {"dlt", "电路图.pdf", true},
+        {"dianl", "电路图.pdf", true},
+        {"dl", "维修电路图.pdf", true},
+        {"DianLu", "电路图.pdf", true},
+        {"电lu", "电路图.pdf", true},
+        {"d路", "电路图.pdf", true},
+        {"ianlu", "电路图.pdf", false}, // a reading is matched from its first letter
+        {"dianlv", "电路图.pdf", false},
+        {"chang", "长度表.xls", true},
+        {"zhang", "长度表.xls", true},
+        {"zhongliang", "重量.doc", true},
+        {"chongfu", "重复.doc", true},
+        {"hangye", "行业标准.pdf", true},
+        {"lvse", "绿色.txt", true},
+        {"sms dj", "电机 说明书.pdf", true},  // keywords in any order
+        {"dj　sms", "电机说明书.pdf", true},  // the ideographic blank parts keywords too
+        {"sms xyz", "电机说明书.pdf", false}, // every keyword must match
+        {"d?t", "电路图", true},              // a wildcard stands for one character
+        {"d*t", "电机与路由图", true},
+        {"dl*.pdf", "电路图.pdf", true},
+        {"dl*.doc", "电路图.pdf", false},
+        {"ＤＬ", "电路.txt", true}, // full-width letters
+        {"abc", "ABC.TXT", true},   // the plain rule still holds inside
+        {"手册", "维修手册.pdf", true},
+        {"", "anything", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(search::NameMatcher(c.text, true).matches(c.name), c.match) << c.text << " in " << c.name;
+    // GBK names match by their decoded characters.
+    EXPECT_TRUE(search::NameMatcher("dianlu", true).matchesRaw("\xb5\xe7\xc2\xb7.doc"));
+    // Off, the rule is the plain one: no pinyin, and a blank is a character of the text.
+    EXPECT_FALSE(search::NameMatcher("dl").matches("电路图.pdf"));
+    EXPECT_FALSE(search::NameMatcher("sms dj").matches("电机 说明书.pdf"));
+    EXPECT_TRUE(search::NameMatcher("机 说").matches("电机 说明书.pdf"));
+}
+
+TEST(SmartMatch, TheWalkMatchesSmartlyOnlyWhenAsked) {
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString() + "/";
+    for (const char* name : {"电路图.pdf", "电机 说明书.pdf", "other.txt"})
+        std::ofstream(root + name) << "x";
+    std::atomic<bool> searching{true};
+    search::WalkOptions smart;
+    smart.smart = true;
+    EXPECT_EQ(search::walkFolders(root, "dl", searching, smart).results.size(), 1u);
+    EXPECT_EQ(search::walkFolders(root, "sms dj", searching, smart).results.size(), 1u);
+    EXPECT_EQ(search::walkFolders(root, "dl", searching).results.size(), 0u);
+}
+
+} // namespace
