@@ -10,6 +10,7 @@ void CalculatorSession::select(std::string_view nodeText) {
         for (int i = 1; i <= m_previousRowCount; ++i)
             m_view.destroyRow(i);
     }
+    m_entry = std::string(nodeText);
     CatalogueEntry entry = findEntry(nodeText);
     if (entry.calculator) {
         const CalculatorDef& d = *entry.calculator;
@@ -42,10 +43,41 @@ void CalculatorSession::SJJS() {
         setExpressionCaptions();
 }
 
-void CalculatorSession::compute() {
+std::vector<std::string> CalculatorSession::rowTexts() const {
     std::vector<std::string> texts;
     for (int i = 1; i <= m_state.rowCount; ++i)
         texts.push_back(m_view.rowText(i));
+    return texts;
+}
+
+std::vector<std::string> CalculatorSession::rowNames() const {
+    std::vector<std::string> names;
+    if (m_state.rowCount == 2) {
+        for (std::string_view n : kExpressionRowNames)
+            names.emplace_back(n);
+        return names;
+    }
+    for (int i = 1; i <= m_state.rowCount; ++i)
+        names.push_back(rowLetter(i));
+    return names;
+}
+
+std::string CalculatorSession::resultsText() const {
+    return catalogue::resultsText(m_entry, rowNames(), rowTexts());
+}
+
+std::string CalculatorSession::resultsHtml() const {
+    return catalogue::resultsHtml(m_entry, rowNames(), rowTexts());
+}
+
+void CalculatorSession::typeRows(const std::vector<std::string>& texts) {
+    clear();
+    for (int i = 1; i <= m_state.rowCount && i <= static_cast<int>(texts.size()); ++i)
+        m_view.setRowText(i, texts[static_cast<std::size_t>(i - 1)]);
+}
+
+void CalculatorSession::compute() {
+    std::vector<std::string> texts = rowTexts();
     engine::ComputeOutcome outcome = engine::computeRequest(m_state, texts);
     for (const engine::RowWrite& w : outcome.writes) {
         if (w.caption) {
@@ -56,6 +88,8 @@ void CalculatorSession::compute() {
     }
     if (!outcome.message.empty())
         m_view.setMessage(outcome.message);
+    else if (!outcome.writes.empty() && m_onSolved)
+        m_onSolved(SolvedCase{m_entry, rowNames(), std::move(texts), rowTexts()});
 }
 
 void CalculatorSession::clear() {

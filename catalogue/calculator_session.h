@@ -1,8 +1,10 @@
 #pragma once
 
 #include "catalogue/calculator_view.h"
+#include "catalogue/solved_case.h"
 #include "engine/solve.h"
 
+#include <functional>
 #include <string_view>
 
 namespace catalogue {
@@ -13,6 +15,8 @@ inline constexpr std::string_view kExpressionCaption = "请输入算式";
 inline constexpr std::string_view kExpressionResultCaption = "计算结果是";
 inline constexpr std::string_view kFigureMovie = "/hsjs.lnk";
 inline constexpr char kExpressionLetter = '_'; // the letters of the two-row layout
+// The names of the two rows of the expression layout, where a result is copied or kept.
+inline constexpr std::string_view kExpressionRowNames[] = {"算式", "结果"};
 
 // Rows are 30 pixels apart; a row's caption sits 3 pixels lower than its box.
 inline constexpr int kRowPitch = 30;
@@ -31,6 +35,17 @@ public:
     void rowChanged();                      // any row's text changed
     void activate(std::string_view programFolder);
 
+    // Told of every request that solves (no message), with the rows as typed and as solved.
+    void setOnSolved(std::function<void(const SolvedCase&)> onSolved) { m_onSolved = std::move(onSolved); }
+    // The selected entry's node text, and the names of its rows.
+    const std::string& entry() const { return m_entry; }
+    std::vector<std::string> rowNames() const;
+    // The rows as they stand, as text and as an HTML table, for the clipboard.
+    std::string resultsText() const;
+    std::string resultsHtml() const;
+    // Types texts into the rows, as a case from the history puts back its given values.
+    void typeRows(const std::vector<std::string>& texts);
+
     const engine::CalculatorState& state() const { return m_state; }
     int rowCount() const { return m_state.rowCount; }
     int previousRowCount() const { return m_previousRowCount; }
@@ -42,8 +57,12 @@ private:
     std::string inputCaption(int row) const;
     void setExpressionCaptions();
 
+    std::vector<std::string> rowTexts() const;
+
     CalculatorView& m_view;
     engine::CalculatorState m_state;
+    std::string m_entry;
+    std::function<void(const SolvedCase&)> m_onSolved;
     int m_previousRowCount = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "catalogue/form3.h"
 
 #include "catalogue/catalogue_data.h"
+#include "catalogue/history_dialog.h"
 #include "platform/figure_player.h"
 #include "platform/fixed_window.h"
 #include "platform/item_gestures.h"
@@ -8,15 +9,21 @@
 #include "platform/text_fit.h"
 #include "platform/window_style.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTreeWidget>
 
+#include <memory>
 #include <unordered_map>
 
 namespace catalogue {
@@ -56,7 +63,7 @@ QString fromStd(const std::string& s) {
 
 } // namespace
 
-Form3::Form3(QWidget* parent) : QWidget(parent) {
+Form3::Form3(History history, QWidget* parent) : QWidget(parent), m_history(std::move(history)) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("巧匠宝典 — 数据计算"));
     platform::keepDesignSize(this, {740, 527});
@@ -132,6 +139,16 @@ Form3::Form3(QWidget* parent) : QWidget(parent) {
     });
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { nodeDoubleClicked(); });
 
+    // Every case that solves is kept; the rows are handed over from the panel's menu or the keys.
+    m_session.setOnSolved([this](const SolvedCase& solved) { m_history.add(solved); });
+    Picture2->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Picture2, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { rowsMenu(Picture2, at); });
+    auto* copy = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this);
+    connect(copy, &QShortcut::activated, this, &Form3::copyResults);
+    auto* recall = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
+    connect(recall, &QShortcut::activated, this, &Form3::showHistory);
+
     XMB();
     Text1->setTabChangesFocus(true);
     platform::fitAllTexts(this);
@@ -175,6 +192,45 @@ void Form3::orderFocusChain() {
         setTabOrder(chain[i], chain[i + 1]);
 }
 
+void Form3::rowsMenu(QWidget* from, const QPoint& at) {
+    std::unique_ptr<QMenu> menu;
+    if (auto* box = qobject_cast<QLineEdit*>(from)) {
+        menu.reset(box->createStandardContextMenu());
+        menu->addSeparator();
+    } else {
+        menu = std::make_unique<QMenu>(this);
+    }
+    menu->setObjectName(QStringLiteral("rowsMenu"));
+    QAction* copy = menu->addAction(QString::fromUtf8(kCopyResults), this, &Form3::copyResults);
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    copy->setEnabled(m_session.rowCount() > 0);
+    QAction* history = menu->addAction(QString::fromUtf8(kShowHistory), this, &Form3::showHistory);
+    history->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    history->setEnabled(!m_session.entry().empty());
+    menu->exec(from->mapToGlobal(at));
+}
+
+// The selected entry's name and every row, as text and as an HTML table.
+void Form3::copyResults() {
+    if (m_session.rowCount() == 0)
+        return;
+    auto* data = new QMimeData;
+    data->setText(fromStd(m_session.resultsText()));
+    data->setHtml(fromStd(m_session.resultsHtml()));
+    QApplication::clipboard()->setMimeData(data);
+}
+
+// A kept case of the selected entry back into the rows, as it was typed; 计 算 solves it again.
+void Form3::showHistory() {
+    if (m_session.entry().empty())
+        return;
+    HistoryDialog dialog(m_history, m_session.entry(), this);
+    if (dialog.exec() == QDialog::Accepted && dialog.chosen()) {
+        m_session.typeRows(dialog.chosen()->solved.typed);
+        focusFirstRow();
+    }
+}
+
 void Form3::focusFirstRow() {
     if (QLineEdit* first = rowBox(1))
         first->setFocus(Qt::OtherFocusReason);
@@ -213,6 +269,10 @@ void Form3::createRow(int row, int labelTop, int boxTop) {
     box->setFont(songti(10.5));
     box->hide();
     connect(box, &QLineEdit::textChanged, this, [this] { m_session.rowChanged(); });
+    // A row keeps its own editing menu, with the panel's two actions below it.
+    box->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(box, &QWidget::customContextMenuRequested, this,
+            [this, box](const QPoint& at) { rowsMenu(box, at); });
     // Enter in a row computes, as a press of 计 算 would.
     connect(box, &QLineEdit::returnPressed, 计算, &QPushButton::click);
     m_rows[row] = {caption, box};

@@ -3,11 +3,14 @@
 // Form3, the calculator window. In: clicks on the catalogue tree, typing into the input rows,
 // the buttons 计 算, 清 除 and 返 回. Out: the notes of the selected entry, its figure, the rows
 // with their captions and results, the message line; backRequested() when the user leaves
-// (返 回, Esc or the window's close control). The behaviour lives in CalculatorSession; this
-// window only maps its operations onto widgets.
+// (返 回, Esc or the window's close control). Beyond the catalogue's own behaviour: every case that
+// solves is kept in the history; 复制结果 (Ctrl+Shift+C) puts the rows on the clipboard and
+// 历史记录 (Ctrl+H) brings a kept case back into the rows, both also in the rows' context menu. The
+// behaviour lives in CalculatorSession; this window only maps its operations onto widgets.
 
 #include "catalogue/calculator_session.h"
 #include "catalogue/calculator_view.h"
+#include "catalogue/history.h"
 
 #include <QWidget>
 
@@ -26,10 +29,16 @@ class FigurePlayer;
 
 namespace catalogue {
 
+inline constexpr const char* kCopyResults = "复制结果";
+inline constexpr const char* kShowHistory = "历史记录";
+
 class Form3 : public QWidget, private CalculatorView {
     Q_OBJECT
 public:
-    explicit Form3(QWidget* parent = nullptr);
+    explicit Form3(History history = History(), QWidget* parent = nullptr);
+
+    void copyResults();
+    void showHistory();
 
     const CalculatorSession& session() const { return m_session; }
     QLabel* rowLabel(int row) const;
@@ -50,6 +59,7 @@ private:
     void nodeDoubleClicked();
     void orderFocusChain();
     void focusFirstRow();
+    void rowsMenu(QWidget* from, const QPoint& at);
 
     void createRow(int row, int labelTop, int boxTop) override;
     void destroyRow(int row) override;
@@ -82,6 +92,7 @@ private:
     std::map<int, Row> m_rows;
     bool m_treeKeyPressed = false;
     CalculatorSession m_session{*this};
+    History m_history;
 };
 
 } // namespace catalogue

@@ -1,6 +1,7 @@
 // qiaojiang-cli: the program's logic without windows, for scripts and for testing from outside.
 #include "catalogue/calculator_session.h"
 #include "catalogue/catalogue_data.h"
+#include "catalogue/history.h"
 #include "catalogue/memory_view.h"
 #include "qiaojiang/version.h"
 #include "search/folder_walk.h"
@@ -122,6 +123,18 @@ int find(std::vector<std::string> args) {
     return 0;
 }
 
+// The calculator window's kept cases, newest first: time, entry, given rows, results.
+int history(const std::vector<std::string>& args) {
+    if (args.size() > 1)
+        return usage("history takes an optional NODE");
+    if (args.size() == 1 && !catalogue::findNode(args[0]))
+        return usage("no catalogue node is named \"" + args[0] + "\"");
+    for (const catalogue::HistoryEntry& e :
+         catalogue::History().entries(args.empty() ? std::string() : args[0]))
+        std::cout << catalogue::describe(e) << "\n";
+    return 0;
+}
+
 // The search window's move: never replaces, loses nothing; says why when it refuses.
 int moveCommand(const std::vector<std::string>& args) {
     if (args.size() != 2)
@@ -158,6 +171,8 @@ int main(int argc, char** argv) {
         return find(args);
     if (command == "move")
         return moveCommand(args);
+    if (command == "history")
+        return history(args);
     if (command == "tree")
         return args.empty() ? tree() : usage("tree takes no arguments");
     return usage("unknown command \"" + command + "\"");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -131,6 +132,37 @@ TEST(Cli, FindPlainAndSmart) {
     EXPECT_EQ(cli({"find", "ABC", root}).out, root + "/abc.txt\n");
     for (const char* name : {"/电路图.pdf", "/电机 说明书.pdf", "/abc.txt"})
         unlink((root + name).c_str());
+    rmdir(folder);
+}
+
+// The kept cases, newest first, all or one entry's; calc keeps none.
+TEST(Cli, History) {
+    char folder[] = "/tmp/qiaojiang-data-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string root = folder;
+    mkdir((root + "/qiaojiang").c_str(), 0700);
+    FILE* f = std::fopen((root + "/qiaojiang/history").c_str(), "w");
+    std::fputs(
+        "{\"time\":\"2026-12-18T10:00:00+08:00\",\"entry\":\"长方形\",\"names\":[\"F\",\"a\",\"b\",\"d\"],"
+        "\"typed\":[\"\",\"3\",\"4\",\"\"],\"results\":[\"12.\",\"3.\",\"4.\",\"5.\"]}\n"
+        "not a case\n"
+        "{\"time\":\"2026-12-18T11:00:00+08:00\",\"entry\":\"简易计算器\",\"names\":[\"算式\",\"结果\"],"
+        "\"typed\":[\"1+1\",\"\"],\"results\":[\"1+1\",\"2\"]}\n",
+        f);
+    std::fclose(f);
+    setenv("XDG_DATA_HOME", folder, 1);
+    CliRun all = cli({"history"});
+    EXPECT_EQ(all.code, 0);
+    EXPECT_EQ(all.out, "2026-12-18T11:00:00+08:00\t简易计算器\t算式=1+1\t算式=1+1 结果=2\n"
+                       "2026-12-18T10:00:00+08:00\t长方形\ta=3 b=4\tF=12. a=3. b=4. d=5.\n");
+    EXPECT_EQ(cli({"history", "长方形"}).out,
+              "2026-12-18T10:00:00+08:00\t长方形\ta=3 b=4\tF=12. a=3. b=4. d=5.\n");
+    EXPECT_EQ(cli({"history", "没有这个"}).code, 2);
+    cli({"calc", "长方形", "a=3", "b=4"});
+    EXPECT_EQ(cli({"history"}).out, all.out) << "calc keeps nothing";
+    unsetenv("XDG_DATA_HOME");
+    unlink((root + "/qiaojiang/history").c_str());
+    rmdir((root + "/qiaojiang").c_str());
     rmdir(folder);
 }
 

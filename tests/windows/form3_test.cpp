@@ -269,3 +269,94 @@ TEST(Form3Hands, UsableFromTheKeyboardAlone) {
 }
 
 } // namespace
+
+#include "catalogue/history_dialog.h"
+
+#include <QClipboard>
+#include <QDialog>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+// Solve, go elsewhere, come back: Ctrl+H shows the case, and choosing it types its given values
+// back; Ctrl+Shift+C puts the rows on the clipboard, as text and as a table.
+TEST(Form3Keeps, HistoryAndCopy) {
+    QTemporaryDir data;
+    const std::string file = data.path().toStdString() + "/qiaojiang/history";
+    catalogue::Form3 form{catalogue::History(file)};
+    form.show();
+    QApplication::setActiveWindow(&form);
+    auto* tree = form.findChild<QTreeWidget*>("TreeView1");
+    auto click = [&](const char* text) {
+        QTreeWidgetItem* item = findItem(tree, QString::fromUtf8(text));
+        ASSERT_NE(item, nullptr);
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    };
+    click("长方形");
+    form.rowBox(2)->setText("3");
+    form.rowBox(3)->setText("4");
+    QTest::mouseClick(form.findChild<QPushButton*>("计算"), Qt::LeftButton);
+    ASSERT_EQ(form.rowBox(1)->text(), QStringLiteral("12."));
+
+    QTest::keyClick(form.rowBox(1), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->text(), QStringLiteral("长方形\nF = 12.\na = 3.\nb = 4.\nd = 5.\n"));
+    EXPECT_TRUE(copied->hasHtml());
+
+    click("正方形");
+    click("长方形");
+    EXPECT_EQ(form.rowBox(2)->text(), QString());
+    QString shown;
+    QTimer::singleShot(100, [&] {
+        auto* dialog = qobject_cast<catalogue::HistoryDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* list = dialog->findChild<QListWidget*>("historyList");
+        ASSERT_EQ(list->count(), 1);
+        shown = list->item(0)->text();
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    QTest::keyClick(form.rowBox(1), Qt::Key_H, Qt::ControlModifier);
+    EXPECT_TRUE(shown.contains(QStringLiteral("a=3 b=4"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("F=12."))) << shown.toStdString();
+    EXPECT_EQ(form.rowBox(2)->text(), QStringLiteral("3"));
+    EXPECT_EQ(form.rowBox(3)->text(), QStringLiteral("4"));
+    EXPECT_EQ(form.rowBox(1)->text(), QString()) << "the results are not put back";
+    EXPECT_EQ(form.rowLabel(1)->text(), QStringLiteral("请输入_F"));
+
+    // Clearing forgets this entry's cases.
+    QTimer::singleShot(100, [&] {
+        auto* dialog = qobject_cast<catalogue::HistoryDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QPushButton*>("historyClear")->click();
+        EXPECT_EQ(dialog->findChild<QListWidget*>("historyList")->item(0)->text(),
+                  QString::fromUtf8(catalogue::kHistoryEmpty));
+        dialog->reject();
+    });
+    form.showHistory();
+    EXPECT_TRUE(catalogue::History(file).entries("长方形").empty());
+}
+
+// The rows panel's context menu holds both actions.
+TEST(Form3Keeps, TheRowsMenu) {
+    Window w;
+    w.clickNode(QStringLiteral("长方形"));
+    QStringList actions;
+    QTimer::singleShot(100, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions())
+            actions << a->text();
+        menu->close();
+    });
+    QWidget* panel = w.form.findChild<QWidget*>("Picture2");
+    emit panel->customContextMenuRequested(QPoint(200, 200));
+    EXPECT_EQ(actions, (QStringList{QStringLiteral("复制结果"), QStringLiteral("历史记录")}));
+}
+
+} // namespace

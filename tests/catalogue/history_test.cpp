@@ -1,0 +1,125 @@
+#include "catalogue/calculator_session.h"
+#include "catalogue/history.h"
+#include "catalogue/memory_view.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+namespace {
+
+catalogue::SolvedCase rectangle(const std::string& a) {
+    return {"长方形", {"F", "a", "b", "d"}, {"", a, "4", ""}, {"12.", a + ".", "4.", "5."}};
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(History, KeepsCasesNewestFirstAcrossRuns) {
+    QTemporaryDir dir;
+    const std::string file = dir.path().toStdString() + "/data/qiaojiang/history";
+    catalogue::History(file).add(rectangle("3"));
+    catalogue::History(file).add({"齿轮", {"m", "z"}, {"2", "20"}, {"2.", "20."}});
+    catalogue::History(file).add(rectangle("6"));
+    catalogue::History again(file);
+    auto all = again.entries();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].solved.typed[1], "6");
+    EXPECT_EQ(all[1].solved.entry, "齿轮");
+    auto rect = again.entries("长方形");
+    ASSERT_EQ(rect.size(), 2u);
+    EXPECT_EQ(rect[1].solved.typed, (std::vector<std::string>{"", "3", "4", ""}));
+    EXPECT_EQ(rect[1].time.size(), 25u) << rect[1].time; // 2026-12-18T18:30:00+08:00
+    struct stat st;
+    ASSERT_EQ(stat((dir.path().toStdString() + "/data/qiaojiang").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    again.clear("长方形");
+    EXPECT_EQ(again.entries().size(), 1u);
+    EXPECT_EQ(catalogue::describe(again.entries()[0]).substr(26), "齿轮\tm=2 z=20\tm=2. z=20.");
+    EXPECT_EQ(catalogue::describe(again.entries()[0])[25], '\t');
+}
+
+// A last line cut short by a crash, a line of garbage: skipped, and never fatal; what is added
+// next stands on a line of its own.
+TEST(History, BadLinesAreSkipped) {
+    QTemporaryDir dir;
+    const std::string file = dir.path().toStdString() + "/history";
+    catalogue::History(file).add(rectangle("3"));
+    std::ofstream(file, std::ios::app) << "garbage, not json\n{\"time\":1}\n{\"time\":\"2026-12-18T18:3";
+    EXPECT_EQ(catalogue::History(file).entries().size(), 1u);
+    catalogue::History(file).add(rectangle("7"));
+    auto all = catalogue::History(file).entries();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].solved.typed[1], "7");
+}
+
+TEST(History, AtMostAThousandTheOldestDropped) {
+    QTemporaryDir dir;
+    const std::string file = dir.path().toStdString() + "/history";
+    catalogue::History history(file);
+    for (int i = 0; i < 1005; ++i)
+        history.add(rectangle(std::to_string(i)));
+    auto all = history.entries();
+    ASSERT_EQ(all.size(), 1000u);
+    EXPECT_EQ(all.front().solved.typed[1], "1004");
+    EXPECT_EQ(all.back().solved.typed[1], "5");
+    const std::string data = slurp(file);
+    EXPECT_EQ(std::count(data.begin(), data.end(), '\n'), 1000);
+}
+
+// With no folder to keep it in, or one that cannot be written, the history says nothing.
+TEST(History, NowhereToKeepItIsNoFault) {
+    catalogue::History none(std::nullopt);
+    none.add(rectangle("3"));
+    EXPECT_TRUE(none.entries().empty());
+    catalogue::History unwritable(std::string("/proc/qiaojiang/history"));
+    unwritable.add(rectangle("3"));
+    EXPECT_TRUE(unwritable.entries().empty());
+}
+
+// The copy text for a plane figure, a gear and the expression layout; the session tells every
+// request that solves, with the rows as typed, and no other.
+TEST(History, CopyTextAndWhatTheSessionKeeps) {
+    catalogue::MemoryView view;
+    catalogue::CalculatorSession session(view);
+    view.attach(&session);
+    std::vector<catalogue::SolvedCase> kept;
+    session.setOnSolved([&](const catalogue::SolvedCase& c) { kept.push_back(c); });
+    session.select("长方形");
+    view.setRowText(2, "3");
+    view.setRowText(3, "4");
+    session.compute();
+    EXPECT_EQ(session.resultsText(), "长方形\nF = 12.\na = 3.\nb = 4.\nd = 5.\n");
+    EXPECT_EQ(
+        session.resultsHtml().rfind("<table><caption>长方形</caption>\n<tr><td>F</td><td>12.</td></tr>", 0),
+        0u);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].typed, (std::vector<std::string>{"", "3", "4", ""}));
+    session.compute(); // every row given now: the message, nothing kept
+    EXPECT_EQ(kept.size(), 1u);
+
+    session.select("直齿圆柱齿轮几何计算");
+    view.setRowText(7, "2");
+    view.setRowText(8, "20");
+    session.compute();
+    const std::string gear = session.resultsText();
+    EXPECT_EQ(gear.rfind("直齿圆柱齿轮几何计算\nE = ", 0), 0u) << gear;
+    EXPECT_NE(gear.find("\nm = 2.\nz = 20.\n"), std::string::npos) << gear;
+
+    session.select("简易计算器");
+    view.setRowText(1, "(3+2)*5");
+    session.compute();
+    EXPECT_EQ(session.resultsText(), "简易计算器\n算式 = (3+2)*5\n结果 = 25\n");
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept.back().typed[0], "(3+2)*5");
+    EXPECT_EQ(kept.back().results[1], "25");
+}
+
+} // namespace
