@@ -3,6 +3,7 @@
 #include "platform/fonts.h"
 #include "qiaojiang/version.h"
 #include "platform/translations.h"
+#include "platform/window_style.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -17,6 +18,9 @@ void setUpApplication() {
     QApplication::setDesktopFileName(QString::fromUtf8(kAppId));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QString::fromUtf8(kAppId))));
     platform::mapWindowsFontFamilies();
+    // Menus, tooltips and Qt's own dialogs in a face made for Chinese, rather than whatever face
+    // the fallback finds for each character.
+    QApplication::setFont(platform::designFont("黑体", 10));
     platform::useChineseForQtDialogs();
 }
 
