@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
@@ -93,7 +95,10 @@ using FolderId = std::pair<dev_t, ino_t>;
 // Helpers pay off from about four cores; with two, they only contend with the walk for the
 // kernel's locks. Beyond eight the descriptor table's lock makes more threads slower.
 unsigned defaultThreads() {
-    unsigned cores = std::thread::hardware_concurrency();
+    // The cores this process may run on (a container or taskset may allow fewer than there are).
+    cpu_set_t set;
+    unsigned cores = sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set))
+                                                                 : std::thread::hardware_concurrency();
     return cores < 4 ? 1 : std::min(cores, 8u);
 }
 
@@ -151,9 +156,12 @@ public:
     WalkOutcome run(const std::string& start) {
         unsigned helpers = m_options.threads == 0 ? defaultThreads() : m_options.threads;
         helpers -= 1; // the calling thread is one of them
-        std::vector<std::thread> pool;
-        for (unsigned i = 0; i < helpers; ++i)
-            pool.emplace_back([this] { help(); });
+        m_adaptive = m_options.threads == 0;
+        {
+            std::lock_guard lock(m_mutex);
+            for (unsigned i = 0; i < helpers; ++i)
+                m_pool.emplace_back([this] { help(); });
+        }
         m_parallel = helpers > 0;
 
         auto root = std::make_shared<Node>();
@@ -191,7 +199,8 @@ public:
             m_queue.clear();
         }
         m_workReady.notify_all();
-        for (std::thread& t : pool)
+        // No helper is added once the walk is finished, so the pool is whole here.
+        for (std::thread& t : m_pool)
             t.join();
         // Folders hold their parents and, until the walk takes them, their children: after a stop
         // those links go both ways, and are cut here.
@@ -286,6 +295,24 @@ private:
             m_workReady.notify_one();
         if (wake)
             m_folderDone.notify_one();
+    }
+
+    // A folder that took long to open and list was read from the disk, not from the cache. Once
+    // several have, the walk mostly waits on the disk: more folders in flight then keep the disk
+    // busy (a cold walk of /usr takes half the time with 32 threads as with 8), while a walk
+    // from the cache, which never waits, keeps to the threads the cores can use.
+    void noteListingTime(std::chrono::steady_clock::duration took) {
+        if (!m_adaptive || took < kSlowListing)
+            return;
+        const int slow = m_slowListings.fetch_add(1) + 1;
+        if (slow % kSlowListingsPerStep != 0)
+            return;
+        std::lock_guard lock(m_mutex);
+        if (m_finished || m_pool.size() + 1 >= kMostThreads)
+            return;
+        for (unsigned i = 0; i < kThreadsPerStep && m_pool.size() + 1 < kMostThreads; ++i)
+            m_pool.emplace_back([this] { help(); });
+        m_parallel = true;
     }
 
     // Takes a hold on a folder's descriptor so that it stays open while it is used; false when
@@ -409,6 +436,7 @@ private:
 
     // Lists one folder: its matching files in name order, and its subfolders in name order.
     void read(Node& node, std::vector<char>& buffer) {
+        const auto began = std::chrono::steady_clock::now();
         struct stat st;
         int fd = openFolder(node, st);
         if (fd < 0)
@@ -426,6 +454,7 @@ private:
             close(fd);
             return;
         }
+        noteListingTime(std::chrono::steady_clock::now() - began);
         // Listing order is whatever the file system keeps; name order makes results reproducible.
         std::sort(files.begin(), files.end());
         std::sort(folders.begin(), folders.end());
@@ -517,8 +546,15 @@ private:
     const long m_budget;
     std::atomic<long> m_kept{0}; // folders that keep their descriptor
     std::vector<char> m_buffer = std::vector<char>(kListingBuffer);
-    bool m_parallel = false;
-    std::size_t m_idle = 0; // helpers waiting for work
+    static constexpr auto kSlowListing = std::chrono::microseconds(500);
+    static constexpr int kSlowListingsPerStep = 8;
+    static constexpr unsigned kThreadsPerStep = 8;
+    static constexpr std::size_t kMostThreads = 32;
+    std::atomic<bool> m_parallel{false};
+    bool m_adaptive = false; // the number of threads is the walk's to choose
+    std::atomic<int> m_slowListings{0};
+    std::vector<std::thread> m_pool; // under m_mutex
+    std::size_t m_idle = 0;          // helpers waiting for work
     std::mutex m_mutex;
     std::condition_variable m_workReady;
     std::condition_variable m_folderDone;
