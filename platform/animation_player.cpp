@@ -1,5 +1,6 @@
 #include "platform/animation_player.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -9,8 +10,6 @@ namespace platform {
 
 namespace {
 
-constexpr int kFrameMs = 66; // about 15 frames a second is plenty for a slow turn
-constexpr double kDegreesPerFrame = 1.2;
 
 // A spur gear of the given tooth count and module around (0, 0), as one outline with its bore.
 QPainterPath gearPath(int teeth, double module) {
@@ -39,17 +38,19 @@ QPainterPath gearPath(int teeth, double module) {
 
 AnimationPlayer::AnimationPlayer(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ShockwaveFlash1"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_timer.setInterval(kFrameMs);
     connect(&m_timer, &QTimer::timeout, this, [this] {
-        m_angle = std::fmod(m_angle + kDegreesPerFrame, 360.0);
-        update();
+        m_frame = (m_frame + 1) % static_cast<int>(360 / kDegreesPerFrame);
+        update(m_gears);
     });
+    layOut();
 }
 
 void AnimationPlayer::setMovie(const QString& path) {
     // Setting the movie starts it again from its beginning.
     m_movie = path;
-    m_angle = 0;
+    m_frame = 0;
     update();
 }
 
@@ -61,12 +62,50 @@ void AnimationPlayer::showEvent(QShowEvent* event) {
 void AnimationPlayer::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     m_timer.stop();
+    layOut(); // hidden, the pictures are let go
 }
 
-void AnimationPlayer::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+void AnimationPlayer::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+// Where the gears stand and their outlines, for the present size; the pictures are drawn anew.
+void AnimationPlayer::layOut() {
+    const double module = std::min(width(), height()) / 40.0;
+    const int bigTeeth = 24, smallTeeth = 14;
+    m_big = {QPointF(width() * 0.42, height() * 0.52), bigTeeth, gearPath(bigTeeth, module), module * bigTeeth / 2,
+             QColor(0x4A, 0x6A, 0x8A)};
+    const double distance = module * (bigTeeth + smallTeeth) / 2;
+    m_small = {m_big.centre + QPointF(distance * std::cos(-0.6), distance * std::sin(-0.6)), smallTeeth,
+               gearPath(smallTeeth, module), module * smallTeeth / 2, QColor(0xB3, 0x6A, 0x2A)};
+    auto around = [](const Gear& g) {
+        const double r = g.outline.boundingRect().width() / 2 + 3; // room for the outline's pen
+        return QRectF(g.centre - QPointF(r, r), QSizeF(2 * r, 2 * r)).toAlignedRect();
+    };
+    m_gears = (around(m_big) | around(m_small)) & rect();
+    m_sheet = QPixmap();
+    for (QPixmap& f : m_frames)
+        f = QPixmap();
+}
+
+// The small gear turns the other way, faster by the tooth ratio; the half-tooth offset lets its
+// teeth sit in the large gear's gaps along the line of centres.
+double AnimationPlayer::smallAngle(int frame) const {
+    const double lineOfCentres = -0.6 * 180 / M_PI;
+    const double ratio = static_cast<double>(m_big.teeth) / m_small.teeth;
+    return -frame * kDegreesPerFrame * ratio + 180.0 / m_small.teeth + lineOfCentres * (1 + ratio);
+}
+
+// A drafting sheet: pale paper with a fine and a coarse grid, and the program's name.
+const QPixmap& AnimationPlayer::sheet() {
+    const qreal ratio = devicePixelRatioF();
+    if (!m_sheet.isNull() && m_sheet.devicePixelRatio() == ratio && m_sheet.size() == size() * ratio)
+        return m_sheet;
+    m_sheet = QPixmap(size() * ratio);
+    m_sheet.setDevicePixelRatio(ratio);
+    QPainter p(&m_sheet);
     p.setRenderHint(QPainter::Antialiasing);
-    // A drafting sheet: pale paper with a fine and a coarse grid.
     p.fillRect(rect(), QColor(0xF4, 0xF8, 0xFC));
     for (int x = 0; x < width(); x += 10) {
         p.setPen(QPen(QColor(0xDD, 0xE8, 0xF2), x % 50 == 0 ? 1.2 : 0.6));
@@ -76,40 +115,53 @@ void AnimationPlayer::paintEvent(QPaintEvent*) {
         p.setPen(QPen(QColor(0xDD, 0xE8, 0xF2), y % 50 == 0 ? 1.2 : 0.6));
         p.drawLine(0, y, width(), y);
     }
-
-    const double module = std::min(width(), height()) / 40.0;
-    const int bigTeeth = 24, smallTeeth = 14;
-    const QPointF big(width() * 0.42, height() * 0.52);
-    const double distance = module * (bigTeeth + smallTeeth) / 2;
-    const QPointF small = big + QPointF(distance * std::cos(-0.6), distance * std::sin(-0.6));
-    const QColor steel(0x4A, 0x6A, 0x8A), steelSmall(0xB3, 0x6A, 0x2A);
-
-    auto drawGear = [&](QPointF centre, int teeth, double degrees, QColor colour) {
-        p.save();
-        p.translate(centre);
-        p.rotate(degrees);
-        p.setPen(QPen(colour.darker(140), 1.5));
-        p.setBrush(colour);
-        p.drawPath(gearPath(teeth, module));
-        p.setPen(QPen(QColor(255, 255, 255, 160), 1, Qt::DashLine));
-        p.setBrush(Qt::NoBrush);
-        const double pitch = module * teeth / 2;
-        p.drawEllipse(QPointF(0, 0), pitch, pitch);
-        p.restore();
-    };
-    // The small gear turns the other way, faster by the tooth ratio; the half-tooth offset
-    // lets its teeth sit in the large gear's gaps along the line of centres.
-    const double lineOfCentres = -0.6 * 180 / M_PI;
-    const double smallAngle = -m_angle * bigTeeth / smallTeeth + 180.0 / smallTeeth +
-                              lineOfCentres * (1 + static_cast<double>(bigTeeth) / smallTeeth);
-    drawGear(big, bigTeeth, m_angle, steel);
-    drawGear(small, smallTeeth, smallAngle, steelSmall);
-
     p.setPen(QColor(0x4A, 0x6A, 0x8A));
     QFont f(QStringLiteral("楷体"));
     f.setPointSizeF(20);
     p.setFont(f);
     p.drawText(QRect(0, height() - 60, width(), 40), Qt::AlignCenter, QStringLiteral("巧匠宝典"));
+    return m_sheet;
+}
+
+void AnimationPlayer::drawGear(QPainter& p, const Gear& g, double degrees) const {
+    p.save();
+    p.translate(g.centre);
+    p.rotate(degrees);
+    p.setPen(QPen(g.colour.darker(140), 1.5));
+    p.setBrush(g.colour);
+    p.drawPath(g.outline);
+    p.setPen(QPen(QColor(255, 255, 255, 160), 1, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(0, 0), g.pitch, g.pitch);
+    p.restore();
+}
+
+// The square the gears turn in, sheet and gears, at one of the positions they take; drawn the
+// first time it is shown.
+const QPixmap& AnimationPlayer::frame(int index) {
+    QPixmap& f = m_frames[index];
+    const qreal ratio = devicePixelRatioF();
+    if (!f.isNull() && f.devicePixelRatio() == ratio)
+        return f;
+    f = QPixmap(m_gears.size() * ratio);
+    f.setDevicePixelRatio(ratio);
+    QPainter p(&f);
+    p.drawPixmap(QPoint(0, 0), sheet(), QRectF(QPointF(m_gears.topLeft()) * ratio, QSizeF(m_gears.size()) * ratio));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(-m_gears.topLeft());
+    drawGear(p, m_big, index * kDegreesPerFrame);
+    drawGear(p, m_small, smallAngle(index));
+    return f;
+}
+
+void AnimationPlayer::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    const qreal ratio = devicePixelRatioF();
+    const QRegion outside = event->region() - m_gears;
+    for (const QRect& part : outside)
+        p.drawPixmap(part, sheet(), QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+    if (event->region().intersects(m_gears))
+        p.drawPixmap(m_gears.topLeft(), frame(m_frame % kDistinctFrames));
 }
 
 } // namespace platform

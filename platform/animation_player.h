@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPainterPath>
+#include <QPixmap>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -8,7 +10,9 @@ namespace platform {
 
 // Stands where the original main window played a decorative movie: two meshing gears turning
 // on a drafting sheet, drawn by the program itself. The movie path is kept, as the window sets it.
-// The animation runs only while the widget is visible; hidden, it uses no time at all.
+// The animation runs only while the widget is visible; hidden, it uses no time at all. Shown, it
+// costs little: the square the gears turn in is drawn once for each of the few positions they
+// take, sheet and gears together, and each frame only puts that picture in place.
 class AnimationPlayer : public QWidget {
     Q_OBJECT
 public:
@@ -17,17 +21,41 @@ public:
     void setMovie(const QString& path);
     QString movie() const { return m_movie; }
     bool isRunning() const { return m_timer.isActive(); }
-    double angle() const { return m_angle; }
+    double angle() const { return m_frame * kDegreesPerFrame; }
+
+    static constexpr int kFrameMs = 66; // about 15 frames a second is plenty for a slow turn
+    static constexpr double kDegreesPerFrame = 1.2;
+    // Both gears look the same again after this many frames (two teeth of the large one, and
+    // the same of the small one), so each is drawn at most this many times.
+    static constexpr int kDistinctFrames = 25;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct Gear {
+        QPointF centre;
+        int teeth;
+        QPainterPath outline; // around (0, 0), not turned
+        double pitch;
+        QColor colour;
+    };
+    void layOut();
+    const QPixmap& sheet();
+    const QPixmap& frame(int index);
+    void drawGear(QPainter& p, const Gear& g, double degrees) const;
+    double smallAngle(int frame) const;
+
     QString m_movie;
+    Gear m_big, m_small;
+    QRect m_gears; // the square the gears turn in
+    QPixmap m_sheet;
+    QPixmap m_frames[kDistinctFrames];
     QTimer m_timer;
-    double m_angle = 0; // of the large gear, in degrees
+    int m_frame = 0; // the large gear has turned by m_frame × kDegreesPerFrame
 };
 
 } // namespace platform
