@@ -10,7 +10,6 @@ namespace platform {
 
 namespace {
 
-
 // A spur gear of the given tooth count and module around (0, 0), as one outline with its bore.
 QPainterPath gearPath(int teeth, double module) {
     const double pitch = module * teeth / 2;
@@ -74,8 +73,8 @@ void AnimationPlayer::resizeEvent(QResizeEvent* event) {
 void AnimationPlayer::layOut() {
     const double module = std::min(width(), height()) / 40.0;
     const int bigTeeth = 24, smallTeeth = 14;
-    m_big = {QPointF(width() * 0.42, height() * 0.52), bigTeeth, gearPath(bigTeeth, module), module * bigTeeth / 2,
-             QColor(0x4A, 0x6A, 0x8A)};
+    m_big = {QPointF(width() * 0.42, height() * 0.52), bigTeeth, gearPath(bigTeeth, module),
+             module * bigTeeth / 2, QColor(0x4A, 0x6A, 0x8A)};
     const double distance = module * (bigTeeth + smallTeeth) / 2;
     m_small = {m_big.centre + QPointF(distance * std::cos(-0.6), distance * std::sin(-0.6)), smallTeeth,
                gearPath(smallTeeth, module), module * smallTeeth / 2, QColor(0xB3, 0x6A, 0x2A)};
@@ -146,7 +145,8 @@ const QPixmap& AnimationPlayer::frame(int index) {
     f = QPixmap(m_gears.size() * ratio);
     f.setDevicePixelRatio(ratio);
     QPainter p(&f);
-    p.drawPixmap(QPoint(0, 0), sheet(), QRectF(QPointF(m_gears.topLeft()) * ratio, QSizeF(m_gears.size()) * ratio));
+    p.drawPixmap(QPoint(0, 0), sheet(),
+                 QRectF(QPointF(m_gears.topLeft()) * ratio, QSizeF(m_gears.size()) * ratio));
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(-m_gears.topLeft());
     drawGear(p, m_big, index * kDegreesPerFrame);

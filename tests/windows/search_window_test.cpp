@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -415,6 +417,33 @@ TEST(SearchWindowActs, TooltipStatusMenuAndDrag) {
     std::unique_ptr<QMimeData> dragged(list->model()->mimeData({list->model()->index(row, 0)}));
     ASSERT_NE(dragged, nullptr);
     EXPECT_EQ(dragged->urls(), QList<QUrl>{QUrl::fromLocalFile(path)});
+}
+
+} // namespace
+
+namespace {
+
+// A folder of many folders: the picker lists them all, in order, and the window answers events
+// while the list fills.
+TEST(SearchWindowHands, TheFolderPickerFillsWithoutHoldingTheWindowUp) {
+    QTemporaryDir dir;
+    const std::string big = dir.path().toStdString();
+    const int count = 12000;
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(mkdir((big + "/f" + std::to_string(100000 + (i * 7919) % count)).c_str(), 0755), 0);
+    search::DirList picker;
+    picker.show();
+    QSignalSpy filled(&picker, &search::DirList::fillFinished);
+    bool answered = false;
+    picker.setFolder(big, false);
+    QTimer::singleShot(0, [&] { answered = !picker.filled(); });
+    ASSERT_TRUE(filled.wait(20000));
+    EXPECT_TRUE(answered) << "an event was handled before the list was full";
+    const int chain = picker.lineCount() - count;
+    ASSERT_GT(chain, 0);
+    for (int i = 1; i < count; ++i)
+        ASSERT_LT(picker.linePath(chain + i - 1), picker.linePath(chain + i)) << i;
+    EXPECT_EQ(picker.linePath(chain), big + "/f100000");
 }
 
 } // namespace
