@@ -52,6 +52,9 @@ const CalcCase kSolids[] = {
     {"截球体", {{"R", "5"}, {"d", "11"}}, {}},
     {"截球体", {{"R", "5"}, {"H", "11"}}, {}},
     {"球台体", {{"D", "4"}, {"d", "2"}, {"H", "1"}}, {{"V", "8.377581"}}},
+    // The cuboid from its volume, one base edge and its height.
+    {"长方体", {{"V", "24"}, {"a", "2"}, {"H", "3"}}, {{"V", "24."}, {"a", "2."}, {"b", "4."}, {"H", "3."}}},
+    {"长方体", {{"V", "24"}, {"b", "4"}, {"H", "3"}}, {{"V", "24."}, {"a", "2."}, {"b", "4."}, {"H", "3."}}},
 };
 
 const CalcCase kInscribed[] = {
@@ -74,7 +77,7 @@ const CalcCase kInscribed[] = {
     {"内接六边形", {{"a", "0.67"}}, {{"D", "10."}, {"S", "5."}, {"T", "9.33"}, {"t", "8.66"}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Solids, CalculatorTable, ::testing::ValuesIn(kSolids));
-INSTANTIATE_TEST_SUITE_P(InscribedPolygons, CalculatorTable, ::testing::ValuesIn(kInscribed));
+QJ_CALCULATOR_TABLE(Solids, kSolids);
+QJ_CALCULATOR_TABLE(InscribedPolygons, kInscribed);
 
 } // namespace
