@@ -8,6 +8,7 @@
 #include "platform/push_button.h"
 #include "platform/text_fit.h"
 #include "platform/window_style.h"
+#include "search/qt_text.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -57,9 +58,7 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, int 
     return b;
 }
 
-QString fromStd(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
+using search::toQString;
 
 } // namespace
 
@@ -177,7 +176,7 @@ void Form3::XMB() {
 void Form3::nodeClicked(QTreeWidgetItem* item) {
     if (!item)
         return;
-    m_session.select(item->text(0).toStdString());
+    m_session.select(search::toUtf8(item->text(0)));
     orderFocusChain();
 }
 
@@ -215,8 +214,8 @@ void Form3::copyResults() {
     if (m_session.rowCount() == 0)
         return;
     auto* data = new QMimeData;
-    data->setText(fromStd(m_session.resultsText()));
-    data->setHtml(fromStd(m_session.resultsHtml()));
+    data->setText(toQString(m_session.resultsText()));
+    data->setHtml(toQString(m_session.resultsHtml()));
     QApplication::clipboard()->setMimeData(data);
 }
 
@@ -289,7 +288,7 @@ void Form3::destroyRow(int row) {
 
 void Form3::setRowCaption(int row, const std::string& caption) {
     if (QLabel* l = rowLabel(row)) {
-        l->setText(fromStd(caption));
+        l->setText(toQString(caption));
         platform::fitText(l);
     }
 }
@@ -303,26 +302,26 @@ void Form3::showRow(int row) {
 
 std::string Form3::rowText(int row) const {
     QLineEdit* box = rowBox(row);
-    return box ? box->text().toStdString() : std::string();
+    return box ? search::toUtf8(box->text()) : std::string();
 }
 
 void Form3::setRowText(int row, const std::string& text) {
     if (QLineEdit* box = rowBox(row))
-        box->setText(fromStd(text));
+        box->setText(toQString(text));
 }
 
 void Form3::setMessage(const std::string& message) {
-    Label5->setText(fromStd(message));
+    Label5->setText(toQString(message));
     platform::fitText(Label5);
 }
 
 void Form3::setNotes(const std::string& notes) {
     // The notes text separates its lines with CR LF; the box wants plain line feeds.
-    Text1->setPlainText(fromStd(notes).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    Text1->setPlainText(toQString(notes).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void Form3::setMovie(const std::string& path) {
-    ShockwaveFlash1->setMovie(fromStd(path));
+    ShockwaveFlash1->setMovie(toQString(path));
 }
 
 void Form3::setFrame(int frame) {
@@ -332,10 +331,10 @@ void Form3::setFrame(int frame) {
 void Form3::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        m_session.activate(QCoreApplication::applicationDirPath().toStdString());
+        m_session.activate(search::toUtf8(QCoreApplication::applicationDirPath()));
 }
 
-// The original had no close control; closing is taken as 返 回, so the program is never left
+// Closing the window is taken as 返 回, so the program is never left
 // running with no window shown.
 void Form3::closeEvent(QCloseEvent* event) {
     event->ignore();

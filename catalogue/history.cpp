@@ -1,5 +1,6 @@
 #include "catalogue/history.h"
 
+#include "search/qt_text.h"
 #include "search/start_folder.h"
 
 #include <QDateTime>
@@ -18,18 +19,13 @@ namespace catalogue {
 
 namespace {
 
-QString qs(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-std::string std8(const QString& s) {
-    return s.toUtf8().toStdString();
-}
+using search::toQString;
+using search::toUtf8;
 
 QJsonArray array(const std::vector<std::string>& texts) {
     QJsonArray a;
     for (const std::string& t : texts)
-        a.append(qs(t));
+        a.append(toQString(t));
     return a;
 }
 
@@ -40,24 +36,24 @@ std::optional<std::vector<std::string>> texts(const QJsonValue& value) {
     for (const QJsonValue& v : value.toArray()) {
         if (!v.isString())
             return std::nullopt;
-        out.push_back(std8(v.toString()));
+        out.push_back(toUtf8(v.toString()));
     }
     return out;
 }
 
 std::string line(const HistoryEntry& e) {
     QJsonObject o;
-    o.insert(QStringLiteral("time"), qs(e.time));
-    o.insert(QStringLiteral("entry"), qs(e.solved.entry));
+    o.insert(QStringLiteral("time"), toQString(e.time));
+    o.insert(QStringLiteral("entry"), toQString(e.solved.entry));
     o.insert(QStringLiteral("names"), array(e.solved.names));
     o.insert(QStringLiteral("typed"), array(e.solved.typed));
     o.insert(QStringLiteral("results"), array(e.solved.results));
-    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString() + "\n";
+    return search::fromByteArray(QJsonDocument(o).toJson(QJsonDocument::Compact)) + "\n";
 }
 
 std::optional<HistoryEntry> parse(const std::string& text) {
     QJsonParseError error{};
-    QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+    QJsonDocument doc = QJsonDocument::fromJson(search::toByteArray(text), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return std::nullopt;
     QJsonObject o = doc.object();
@@ -67,8 +63,8 @@ std::optional<HistoryEntry> parse(const std::string& text) {
     if (!o.value(QStringLiteral("time")).isString() || !o.value(QStringLiteral("entry")).isString() ||
         !names || !typed || !results)
         return std::nullopt;
-    return HistoryEntry{std8(o.value(QStringLiteral("time")).toString()),
-                        {std8(o.value(QStringLiteral("entry")).toString()), *names, *typed, *results}};
+    return HistoryEntry{toUtf8(o.value(QStringLiteral("time")).toString()),
+                        {toUtf8(o.value(QStringLiteral("entry")).toString()), *names, *typed, *results}};
 }
 
 bool writeAll(int fd, const std::string& data) {
@@ -100,7 +96,7 @@ std::string localTime() {
                              .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
                              .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
                              .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'));
-    return std8(now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + zone);
+    return toUtf8(now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + zone);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/item_gestures.h"
 #include "platform/push_button.h"
 #include "platform/window_style.h"
+#include "search/qt_text.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -12,9 +13,7 @@ namespace catalogue {
 
 namespace {
 
-QString qs(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
+using search::toQString;
 
 // "2026-12-18 18:30   a=3 b=4   →   F=12. a=3. b=4. d=5."
 QString lineOf(const HistoryEntry& e) {
@@ -22,13 +21,13 @@ QString lineOf(const HistoryEntry& e) {
     const SolvedCase& s = e.solved;
     for (std::size_t i = 0; i < s.names.size(); ++i) {
         if (i < s.typed.size() && !s.typed[i].empty())
-            given += (given.isEmpty() ? QString() : QStringLiteral(" ")) + qs(s.names[i]) + QLatin1Char('=') +
-                     qs(s.typed[i]);
+            given += (given.isEmpty() ? QString() : QStringLiteral(" ")) + toQString(s.names[i]) +
+                     QLatin1Char('=') + toQString(s.typed[i]);
         if (i < s.results.size())
-            results += (results.isEmpty() ? QString() : QStringLiteral(" ")) + qs(s.names[i]) +
-                       QLatin1Char('=') + qs(s.results[i]);
+            results += (results.isEmpty() ? QString() : QStringLiteral(" ")) + toQString(s.names[i]) +
+                       QLatin1Char('=') + toQString(s.results[i]);
     }
-    QString time = qs(e.time).left(16).replace(QLatin1Char('T'), QLatin1Char(' '));
+    QString time = toQString(e.time).left(16).replace(QLatin1Char('T'), QLatin1Char(' '));
     return time + QStringLiteral("   ") + given + QStringLiteral("   →   ") + results;
 }
 
@@ -37,7 +36,7 @@ QString lineOf(const HistoryEntry& e) {
 HistoryDialog::HistoryDialog(History& history, const std::string& entry, QWidget* parent)
     : QDialog(parent), m_history(history), m_entry(entry) {
     setObjectName(QStringLiteral("historyDialog"));
-    setWindowTitle(QString::fromUtf8(kHistoryTitle) + QStringLiteral(" — ") + qs(entry));
+    setWindowTitle(QString::fromUtf8(kHistoryTitle) + QStringLiteral(" — ") + toQString(entry));
     setAutoFillBackground(true);
     platform::setColour(this, QPalette::Window, QColor(0xCC, 0xE8, 0xFF));
     resize(560, 320);

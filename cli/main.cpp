@@ -4,6 +4,7 @@
 #include "catalogue/history.h"
 #include "catalogue/memory_view.h"
 #include "qiaojiang/version.h"
+#include "search/file_names.h"
 #include "search/folder_walk.h"
 #include "search/move_file.h"
 #include "search/name_match.h"
@@ -108,8 +109,7 @@ int find(std::vector<std::string> args) {
     if (text.empty())
         return 0; // an empty text searches nothing
     std::string folder = args.size() == 2 ? args[1] : search::defaultFolder(search::ProgramStore::standard());
-    struct stat st;
-    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (!search::isFolder(folder))
         return usage("\"" + folder + "\" is not a folder");
     folder = search::withSeparator(folder);
     std::atomic<bool> searching{true};

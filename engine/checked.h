@@ -5,9 +5,9 @@
 
 namespace engine {
 
-// Thrown by a solve case that refuses its inputs or meets an arithmetic fault. The original's
-// arithmetic trapped on a division by zero, an overflow or a domain error; doubles do not, so
-// every step of a case goes through Num, which fails where the original trapped.
+// Thrown by a solve case that refuses its inputs or meets an arithmetic fault. A division by zero,
+// an overflow or a domain error fails the case; doubles would go on with an infinity or a NaN, so
+// every step of a case goes through Num, which fails there instead.
 struct CaseFailure {};
 
 [[noreturn]] inline void refuse() {
@@ -88,7 +88,7 @@ inline Num atan2(Num y, Num x) {
     return std::atan2(y.value(), x.value());
 }
 
-// Constants of the calculators, as the original stored them.
+// Constants of the calculators, at the precision the calculators' results are defined with.
 inline constexpr double kPi = 3.1415929794311523;       // 3.141593 in single precision
 inline constexpr double kPiDegrees = 3.141593;          // radians to degrees: × 180 / kPiDegrees
 inline constexpr double kDegree = 0.017453277483582497; // degrees to radians (3.14159/180, single)

@@ -20,7 +20,7 @@ enum class ExpressionError {
 
 using ExpressionValue = std::variant<double, ExpressionError>;
 
-// Evaluates arithmetic as the original's script language did, and nothing else: numbers (also
+// Evaluates arithmetic with VBScript's rules, and nothing else: numbers (also
 // &H hex and &O octal), unary + -, ^, * /, \ (integer division), Mod, + -, comparisons giving -1
 // or 0, parentheses, the standard functions in radians; any other name stands for 0. Full-width
 // digits, operators and parentheses typed in a Chinese input mode read as their ASCII twins.

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-// Reads the leading number of a row's text the way the original's Val() did: blanks, tabs and
+// Reads the leading number of a row's text (the classic leading-number conversion): blanks, tabs and
 // line breaks are skipped wherever they stand, then an optional sign, digits with at most one
 // point and an optional exponent are taken; reading stops at the first character that cannot
 // continue the number. A text without a leading number reads as 0. Returns nothing when the

@@ -8,7 +8,7 @@
 
 namespace platform {
 
-// Stands where the original main window played a decorative movie: two meshing gears turning
+// The main window's decorative animation: two meshing gears turning
 // on a drafting sheet, drawn by the program itself. The movie path is kept, as the window sets it.
 // The animation runs only while the widget is visible; hidden, it uses no time at all. Shown, it
 // costs little: the square the gears turn in is drawn once for each of the few positions they

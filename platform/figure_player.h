@@ -7,7 +7,7 @@ class QSvgRenderer;
 
 namespace platform {
 
-// Stands where the original had a Flash movie player. The movie path is kept, as the windows
+// The figure player of the calculator window. The movie path is kept, as the windows
 // set it, but the figures are drawn from the program's own resources: frame N is the picture
 // ":/figures/frame<N>.svg". A frame without a picture (0 among them) shows the empty panel.
 class FigurePlayer : public QWidget {

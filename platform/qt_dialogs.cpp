@@ -1,4 +1,5 @@
 #include "platform/qt_dialogs.h"
+#include "search/qt_text.h"
 
 #include "search/file_names.h"
 #include "search/move_destination.h"
@@ -16,7 +17,7 @@ namespace {
 
 std::string raw(const QString& path) {
     QByteArray bytes = QFile::encodeName(path);
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return search::fromByteArray(bytes);
 }
 
 // A file dialog that will not close on a file that cannot be run.
@@ -50,7 +51,7 @@ std::optional<std::string> QtDialogs::askExtension() {
                               QLineEdit::Normal, QString(), &ok);
     if (!ok)
         return std::nullopt;
-    return text.toStdString();
+    return search::toUtf8(text);
 }
 
 std::optional<std::string> QtDialogs::chooseProgram() {
@@ -62,17 +63,17 @@ std::optional<std::string> QtDialogs::chooseProgram() {
 
 std::optional<std::string> QtDialogs::chooseMoveDestination(const std::string& from) {
     QString chosen = QFileDialog::getSaveFileName(
-        m_parent, QString(), QString::fromStdString(search::displayPath(from)), QString(), nullptr,
+        m_parent, QString(), search::toQString(search::displayPath(from)), QString(), nullptr,
         QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
     if (chosen.isEmpty())
         return std::nullopt;
     // The dialog knows folders only by their legible names; a folder whose name is not UTF-8
     // keeps its own bytes.
-    return search::destinationBytes(chosen.toStdString(), from);
+    return search::destinationBytes(search::toUtf8(chosen), from);
 }
 
 void QtDialogs::refuseExtension(const std::string& why) {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("打开程序"), QString::fromStdString(why),
+    QMessageBox box(QMessageBox::Information, QStringLiteral("打开程序"), search::toQString(why),
                     QMessageBox::Ok, m_parent);
     box.setObjectName(QStringLiteral("extensionRefused"));
     box.exec();

@@ -10,7 +10,7 @@ inline constexpr const char* kExtensionPrompt = "感谢使用木鱼山软件！\
 inline constexpr const char* kProgramFilter = "EXE程序 (*)";
 
 // The search's questions as Qt's dialogs. The program dialog lists every file under the
-// original's caption, as Linux programs have no .exe, and accepts only an executable file.
+// caption EXE程序, as Linux programs have no .exe, and accepts only an executable file.
 class QtDialogs : public search::SearchDialogs {
 public:
     explicit QtDialogs(QWidget* parent = nullptr) : m_parent(parent) {}

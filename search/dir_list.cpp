@@ -2,6 +2,7 @@
 
 #include "platform/item_gestures.h"
 #include "search/file_names.h"
+#include "search/qt_text.h"
 #include "search/start_folder.h"
 #include "search/subfolders.h"
 
@@ -20,7 +21,7 @@ namespace {
 constexpr std::size_t kBatch = 5000;
 
 QString legible(std::string_view name) {
-    return QString::fromStdString(visibleText(displayText(name)));
+    return toQString(visibleText(displayText(name)));
 }
 
 } // namespace

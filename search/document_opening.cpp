@@ -1,6 +1,7 @@
 #include "search/document_opening.h"
 
 #include "search/file_names.h"
+#include "search/qt_text.h"
 
 #include <QString>
 
@@ -9,13 +10,12 @@ namespace search {
 namespace {
 
 std::string firstCharacters(std::string_view utf8, qsizetype count) {
-    QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    QString s = toQString(utf8);
     // Count characters, not UTF-16 units, so a name beyond the basic plane is not cut in half.
     qsizetype end = 0;
     for (qsizetype n = 0; end < s.size() && n < count; ++n)
         end += (s.at(end).isHighSurrogate() && end + 1 < s.size()) ? 2 : 1;
-    QByteArray out = s.left(end).toUtf8();
-    return std::string(out.constData(), static_cast<std::size_t>(out.size()));
+    return toUtf8(s.left(end));
 }
 
 } // namespace

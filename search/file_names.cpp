@@ -1,7 +1,11 @@
 #include "search/file_names.h"
 
+#include "search/qt_text.h"
+
 #include <QByteArray>
 #include <QStringDecoder>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -43,6 +47,11 @@ bool isValidUtf8(std::string_view s) {
     return true;
 }
 
+bool isFolder(const std::string& path) {
+    struct stat st;
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 namespace {
 
 std::string decodeWith(const char* encoding, std::string_view raw) {
@@ -53,8 +62,7 @@ std::string decodeWith(const char* encoding, std::string_view raw) {
     QString text = decoder.decode(QByteArrayView(raw.data(), static_cast<qsizetype>(raw.size())));
     if (decoder.hasError())
         return {};
-    QByteArray utf8 = text.toUtf8();
-    return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    return toUtf8(text);
 }
 
 std::string escaped(std::string_view raw) {

@@ -10,6 +10,9 @@ namespace search {
 
 bool isValidUtf8(std::string_view bytes);
 
+// Whether a path names a folder (a link to one counts).
+bool isFolder(const std::string& path);
+
 // The legible form of a name or path: UTF-8 if it is valid, else GBK, else GB18030, else the
 // bytes that decode as neither written as \xNN.
 std::string displayText(std::string_view raw);

@@ -1,6 +1,7 @@
 #include "search/name_match.h"
 
 #include "search/file_names.h"
+#include "search/qt_text.h"
 
 #include <QList>
 #include <QString>
@@ -16,8 +17,15 @@ bool isAscii(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// ASCII letters to lower case, in place: the fast path of the case folding.
+void lowerAscii(std::string& s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+}
+
 std::u32string codePoints(std::string_view utf8) {
-    QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    QString s = toQString(utf8);
     std::u32string out;
     for (char32_t c : s.toUcs4())
         out += c;
@@ -52,13 +60,10 @@ bool glob(std::u32string_view pattern, std::u32string_view text) {
 std::string caseFolded(std::string_view s) {
     if (isAscii(s)) {
         std::string out(s);
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
+        lowerAscii(out);
         return out;
     }
-    QByteArray folded = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toCaseFolded().toUtf8();
-    return std::string(folded.constData(), static_cast<std::size_t>(folded.size()));
+    return toUtf8(toQString(s).toCaseFolded());
 }
 
 std::string searchPattern(std::string_view text) {
@@ -81,9 +86,7 @@ bool NameMatcher::matches(std::string_view name) const {
     thread_local std::string folded;
     if (isAscii(name)) {
         folded.assign(name);
-        for (char& c : folded)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
+        lowerAscii(folded);
     } else {
         folded = caseFolded(name);
     }
@@ -114,9 +117,7 @@ bool NameMatcher::matchesRaw(std::string_view raw) const {
         return false;
     // The bytes themselves, ASCII letters folded; a byte of 0x80 or more is one character.
     std::string bytes(raw);
-    for (char& c : bytes)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+    lowerAscii(bytes);
     if (!m_wildcards)
         return memmem(bytes.data(), bytes.size(), m_needle.data(), m_needle.size()) != nullptr;
     std::u32string chars;

@@ -15,7 +15,7 @@ std::string caseFolded(std::string_view utf8);
 // The search pattern for a typed text: "*" + text + "*.*".
 std::string searchPattern(std::string_view text);
 
-// Whether a file name matches the search for a typed text, under the original platform's
+// Whether a file name matches the search for a typed text, under the Windows file-name
 // wildcards: '*' any run of characters, '?' any one character, letters without regard to case
 // (non-ASCII letters too), and the pattern's closing ".*" also matching a name without a dot, so
 // that a plain text matches every name that contains it, extension included. Names and text are

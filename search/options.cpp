@@ -1,5 +1,6 @@
 #include "search/options.h"
 
+#include "search/qt_text.h"
 #include "search/start_folder.h"
 
 #include <QSettings>
@@ -15,8 +16,9 @@ namespace {
 
 constexpr const char* kSmartKey = "search/smartMatching";
 
+// QSettings takes its file by a QString; the file's path is the program's own, made of UTF-8.
 QString qtPath(const std::string& path) {
-    return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+    return toQString(path);
 }
 
 } // namespace

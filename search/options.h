@@ -6,8 +6,8 @@
 namespace search {
 
 // The options the program adds to the search window, kept across runs in one INI file,
-// <XDG config home>/qiaojiang/qiaojiang.conf (QSettings), beside the store of the original's
-// one-line files rather than in it, so that those keep exactly their format. With no home folder
+// <XDG config home>/qiaojiang/qiaojiang.conf (QSettings), beside the store of one-line files
+// rather than in it, so that those keep exactly their format. With no home folder
 // there is no such file: the options then last only as long as the program runs.
 class SearchOptions {
 public:

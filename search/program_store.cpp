@@ -1,6 +1,8 @@
 #include "search/program_store.h"
 
+#include "search/file_names.h"
 #include "search/name_match.h"
+#include "search/qt_text.h"
 #include "search/start_folder.h"
 #include "search/text_files.h"
 
@@ -17,11 +19,6 @@
 namespace search {
 
 namespace {
-
-bool isFolder(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 std::string executableFolder() {
     std::vector<char> buf(4096);
@@ -110,7 +107,7 @@ std::optional<std::string> ProgramStore::registeredProgram(const std::string& ex
 std::optional<std::string> ProgramStore::cleanExtension(const std::string& typed) {
     // Blanks around the text (the ideographic one included) and leading dots are not part of an
     // extension; a separator would make the file name point outside the store.
-    QString ext = QString::fromUtf8(typed.data(), static_cast<qsizetype>(typed.size())).trimmed();
+    QString ext = toQString(typed).trimmed();
     while (ext.startsWith(QLatin1Char('.')))
         ext.remove(0, 1);
     if (ext.isEmpty() || ext.contains(QLatin1Char('/')) || ext.contains(QLatin1Char('\\')) ||
@@ -120,14 +117,13 @@ std::optional<std::string> ProgramStore::cleanExtension(const std::string& typed
     // "mrlj.txt" is the default-folder file, whatever the case of its letters.
     if (ext.compare(QLatin1String("mrlj"), Qt::CaseInsensitive) == 0)
         return std::nullopt;
-    QByteArray utf8 = ext.toUtf8();
-    return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    return toUtf8(ext);
 }
 
 RegisterResult ProgramStore::checkExtension(const std::string& typed) {
     if (cleanExtension(typed))
         return RegisterResult::Written;
-    QString ext = QString::fromUtf8(typed.data(), static_cast<qsizetype>(typed.size())).trimmed();
+    QString ext = toQString(typed).trimmed();
     while (ext.startsWith(QLatin1Char('.')))
         ext.remove(0, 1);
     if (ext.isEmpty())

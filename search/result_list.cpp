@@ -1,4 +1,5 @@
 #include "search/result_list.h"
+#include "search/qt_text.h"
 
 #include "search/file_names.h"
 
@@ -22,8 +23,8 @@ QMimeData* ResultList::mimeData(const QList<QListWidgetItem*>& items) const {
     for (const QListWidgetItem* item : items) {
         const QByteArray raw = item->data(kPathRole).toByteArray();
         const std::string_view path(raw.constData(), static_cast<std::size_t>(raw.size()));
-        uris += QByteArray::fromStdString(fileUri(path)) + "\r\n";
-        paths << QString::fromStdString(displayPath(path));
+        uris += toByteArray(fileUri(path)) + "\r\n";
+        paths << toQString(displayPath(path));
     }
     auto* data = new QMimeData;
     data->setData(QStringLiteral("text/uri-list"), uris);

@@ -10,6 +10,7 @@
 #include "search/file_names.h"
 #include "search/move_file.h"
 #include "search/name_match.h"
+#include "search/qt_text.h"
 #include "search/result_list.h"
 #include "search/search_dialogs.h"
 #include "search/search_texts.h"
@@ -69,10 +70,6 @@ QLineEdit* box(QWidget* parent, const char* name, QRect geometry, const QFont& f
     e->setFont(font);
     setColour(e, QPalette::Base, kLavender);
     return e;
-}
-
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
 }
 
 // Volumes that hold no documents: the kernel's own, run-time state, and packages' images.
@@ -211,12 +208,12 @@ void SearchWindow::fillDrives() {
     // a container may not list them); then every volume a user keeps documents on.
     add(QStringLiteral("/"));
     const std::string home = homeFolder();
-    QStorageInfo homeVolume(QString::fromStdString(home));
+    QStorageInfo homeVolume(toQString(home));
     if (homeVolume.isValid())
         add(homeVolume.rootPath());
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
         if (volume.isValid() &&
-            !isSystemVolume(volume.rootPath().toStdString(), volume.fileSystemType().toStdString()))
+            !isSystemVolume(toUtf8(volume.rootPath()), fromByteArray(volume.fileSystemType())))
             add(volume.rootPath());
 }
 
@@ -232,7 +229,7 @@ void SearchWindow::activate() {
     qsizetype bestLength = -1;
     for (int i = 0; i < Drive1->count(); ++i) {
         QByteArray root = Drive1->itemData(i).toByteArray();
-        std::string r = withSeparator(std::string(root.constData(), static_cast<std::size_t>(root.size())));
+        std::string r = withSeparator(fromByteArray(root));
         if (withSeparator(folder).rfind(r, 0) == 0 && root.size() > bestLength) {
             best = i;
             bestLength = root.size();
@@ -252,7 +249,7 @@ void SearchWindow::showEvent(QShowEvent* event) {
 }
 
 void SearchWindow::closeEvent(QCloseEvent* event) {
-    // The original had no close control; closing is taken as 返     回.
+    // Closing the window is taken as 返     回.
     event->ignore();
     emit backRequested();
 }
@@ -283,7 +280,7 @@ void SearchWindow::escape() {
 
 void SearchWindow::driveChanged(int index) {
     QByteArray root = Drive1->itemData(index).toByteArray();
-    Dir1->setFolder(std::string(root.constData(), static_cast<std::size_t>(root.size())), true);
+    Dir1->setFolder(fromByteArray(root), true);
 }
 
 void SearchWindow::folderChanged() {
@@ -298,12 +295,12 @@ void SearchWindow::startSearch() {
     if (searching())
         return;
     m_elapsedTicks = 0;
-    const std::string text = 查询->text().toStdString();
+    const std::string text = toUtf8(查询->text());
     if (text.empty())
         return;
     Timer1.start();
     m_pattern = searchPattern(text);
-    Label1->setText(qs(std::string(kInstruction)));
+    Label1->setText(toQString(std::string(kInstruction)));
     platform::fitText(Label1);
     mnuFindFiles->setEnabled(false);
     List1->clear();
@@ -319,7 +316,7 @@ void SearchWindow::startSearch() {
 
 // A report is shown whole: in a smaller face if it does not fit at the designed size.
 void SearchWindow::showReport(QLineEdit* box, const std::string& text) {
-    box->setText(qs(text));
+    box->setText(toQString(text));
     box->setCursorPosition(0);
     if (box == Text1)
         m_lastReport = Text1->text();
@@ -332,7 +329,7 @@ void SearchWindow::showFolderOf(int row) {
         return;
     const SearchResult& r = m_results[static_cast<std::size_t>(row)];
     Text1->setText(QString::fromUtf8(kFolderOfLine) +
-                   qs(visibleText(displayPath(r.path.substr(0, r.nameOffset)))));
+                   toQString(visibleText(displayPath(r.path.substr(0, r.nameOffset)))));
     Text1->setCursorPosition(0);
 }
 
@@ -375,8 +372,8 @@ void SearchWindow::copyPath(int row) {
         return;
     const std::string& path = m_results[static_cast<std::size_t>(row)].path;
     auto* data = new QMimeData;
-    data->setText(qs(displayPath(path)));
-    data->setData(QStringLiteral("text/uri-list"), QByteArray::fromStdString(fileUri(path)) + "\r\n");
+    data->setText(toQString(displayPath(path)));
+    data->setData(QStringLiteral("text/uri-list"), toByteArray(fileUri(path)) + "\r\n");
     QApplication::clipboard()->setMimeData(data);
 }
 
@@ -385,7 +382,7 @@ void SearchWindow::copyPath(int row) {
 // the folder being searched is named.
 void SearchWindow::showProgress(const std::string& folder) {
     const QSignalBlocker quiet(Text1);
-    Text1->setText(qs(std::string(kProgressPrefix) + visibleText(displayPath(folder))));
+    Text1->setText(toQString(std::string(kProgressPrefix) + visibleText(displayPath(folder))));
     platform::useDesignFont(Text1);
 }
 
@@ -402,10 +399,9 @@ void SearchWindow::finishSearch() {
     m_waitingForResults = false;
     m_results = m_search.takeOutcome().results;
     for (const SearchResult& r : m_results) {
-        auto* line = new QListWidgetItem(qs(visibleText(r.displayName)));
-        line->setToolTip(qs(visibleText(displayPath(r.path))));
-        line->setData(ResultList::kPathRole,
-                      QByteArray(r.path.data(), static_cast<qsizetype>(r.path.size())));
+        auto* line = new QListWidgetItem(toQString(visibleText(r.displayName)));
+        line->setToolTip(toQString(visibleText(displayPath(r.path))));
+        line->setData(ResultList::kPathRole, toByteArray(r.path));
         List1->addItem(line);
     }
     showReport(Text1, summaryText(static_cast<std::size_t>(List1->count()), m_pattern));
@@ -459,10 +455,9 @@ void SearchWindow::moveDone(const std::string& from, const std::string& to, int 
         r.path = to;
         r.nameOffset = to.rfind('/') + 1;
         r.displayName = displayText(r.name());
-        List1->item(row)->setText(qs(visibleText(r.displayName)));
-        List1->item(row)->setToolTip(qs(visibleText(displayPath(r.path))));
-        List1->item(row)->setData(ResultList::kPathRole,
-                                  QByteArray(to.data(), static_cast<qsizetype>(to.size())));
+        List1->item(row)->setText(toQString(visibleText(r.displayName)));
+        List1->item(row)->setToolTip(toQString(visibleText(displayPath(r.path))));
+        List1->item(row)->setData(ResultList::kPathRole, toByteArray(to));
     }
     emit moveFinished();
 }

@@ -2,6 +2,7 @@
 
 #include "search/name_match.h"
 #include "search/pinyin.h"
+#include "search/qt_text.h"
 
 #include <QList>
 #include <QString>
@@ -18,16 +19,14 @@ bool isBlank(char32_t c) {
 }
 
 std::string utf8Of(const std::u32string& chars) {
-    QString s = QString::fromUcs4(chars.data(), static_cast<qsizetype>(chars.size()));
-    QByteArray bytes = s.toUtf8();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return toUtf8(QString::fromUcs4(chars.data(), static_cast<qsizetype>(chars.size())));
 }
 
 } // namespace
 
 std::u32string foldedCharacters(std::string_view utf8) {
     std::string folded = caseFolded(utf8);
-    QString s = QString::fromUtf8(folded.data(), static_cast<qsizetype>(folded.size()));
+    QString s = toQString(folded);
     std::u32string out;
     for (char32_t c : s.toUcs4()) {
         // Letters and digits typed in a Chinese input mode are their ASCII twins.

@@ -1,5 +1,7 @@
 #include "search/start_folder.h"
 
+#include "search/file_names.h"
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,8 +35,7 @@ std::string withSeparator(const std::string& folder) {
 
 std::string defaultFolder(const ProgramStore& store) {
     if (std::optional<std::string> saved = store.defaultFolder()) {
-        struct stat st;
-        if (!saved->empty() && saved->front() == '/' && stat(saved->c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        if (!saved->empty() && saved->front() == '/' && isFolder(*saved))
             return pickerPath(*saved);
     }
     return homeFolder();

@@ -5,7 +5,7 @@
 
 namespace search {
 
-// The one-line text files of the program store. Files from the original installations are GBK
+// The one-line text files of the program store. Files from installations on Windows are GBK
 // with CR LF; ours are UTF-8 with a byte-order mark, so that a short text is never mistaken
 // for the other encoding.
 

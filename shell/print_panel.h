@@ -6,8 +6,8 @@
 
 namespace shell {
 
-// A panel that text is printed on, line under line from the top, as on the original's picture
-// boxes. The printed lines stay until the panel is cleared.
+// A panel that text is printed on, line under line from the top, as on a classic picture
+// box. The printed lines stay until the panel is cleared.
 class PrintPanel : public QWidget {
     Q_OBJECT
 public:
