@@ -1,7 +1,7 @@
 #include "catalogue/history.h"
 
 #include "search/qt_text.h"
-#include "search/start_folder.h"
+#include "search/xdg_paths.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -102,11 +102,10 @@ std::string localTime() {
 } // namespace
 
 std::optional<std::string> History::standardFile() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
-        return std::string(xdg) + "/qiaojiang/history";
-    if (std::optional<std::string> home = search::userHome())
-        return (*home == "/" ? "" : *home) + "/.local/share/qiaojiang/history";
-    return std::nullopt;
+    std::optional<std::string> data = search::dataHome();
+    if (!data)
+        return std::nullopt;
+    return *data + "/qiaojiang/history";
 }
 
 History::History(std::optional<std::string> file) : m_file(std::move(file)) {}

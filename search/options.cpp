@@ -1,7 +1,7 @@
 #include "search/options.h"
 
 #include "search/qt_text.h"
-#include "search/start_folder.h"
+#include "search/xdg_paths.h"
 
 #include <QSettings>
 #include <QString>
@@ -24,14 +24,10 @@ QString qtPath(const std::string& path) {
 } // namespace
 
 std::optional<std::string> SearchOptions::standardFile() {
-    std::string config;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
-        config = xdg;
-    else if (std::optional<std::string> home = userHome())
-        config = (*home == "/" ? "" : *home) + "/.config";
-    else
+    std::optional<std::string> config = configHome();
+    if (!config)
         return std::nullopt;
-    return config + "/qiaojiang/qiaojiang.conf";
+    return *config + "/qiaojiang/qiaojiang.conf";
 }
 
 SearchOptions::SearchOptions(std::optional<std::string> file) : m_file(std::move(file)) {

@@ -5,6 +5,7 @@
 #include "search/qt_text.h"
 #include "search/start_folder.h"
 #include "search/text_files.h"
+#include "search/xdg_paths.h"
 
 #include <QString>
 
@@ -27,14 +28,6 @@ std::string executableFolder() {
         return {};
     std::string exe(buf.data(), static_cast<std::size_t>(n));
     return exe.substr(0, exe.rfind('/'));
-}
-
-std::optional<std::string> configHome() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
-        return std::string(xdg);
-    if (std::optional<std::string> home = userHome())
-        return (*home == "/" ? "" : *home) + "/.config";
-    return std::nullopt;
 }
 
 // A stored line is a path only when it holds no control character: a NUL would cut the path

@@ -2,21 +2,12 @@
 
 #include "search/file_names.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
 namespace search {
-
-std::optional<std::string> userHome() {
-    if (const char* home = std::getenv("HOME"); home && *home == '/')
-        return pickerPath(home);
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
-        return pickerPath(pw->pw_dir);
-    return std::nullopt;
-}
 
 std::string homeFolder() {
     return userHome().value_or("/");

@@ -1,15 +1,12 @@
 #pragma once
 
 #include "search/program_store.h"
+#include "search/xdg_paths.h"
 
 #include <optional>
 #include <string>
 
 namespace search {
-
-// The user's home: $HOME when it is an absolute path, else the one the password database gives;
-// nothing when neither does.
-std::optional<std::string> userHome();
 
 // The user's home folder, the built-in start of a search ("/" when there is no home).
 std::string homeFolder();
