@@ -105,6 +105,69 @@ double roundHalfEven(double x, int digits) {
     return checked(std::nearbyint(scaled) / scale);
 }
 
+// The functions of the language, by their lower-case names: each a function of one argument, but
+// Round, which takes an optional number of digits as well.
+struct Function {
+    std::string_view name;
+    double (*one)(double);
+    bool twoArguments = false;
+};
+
+double positiveLog(double x) {
+    if (x <= 0)
+        fail(ExpressionError::Domain);
+    return std::log(x);
+}
+
+double rootOf(double x) {
+    if (x < 0)
+        fail(ExpressionError::Domain);
+    return std::sqrt(x);
+}
+
+const Function kFunctions[] = {
+    {"abs", [](double x) { return std::fabs(x); }},
+    {"atn", [](double x) { return std::atan(x); }},
+    {"cos", [](double x) { return checked(std::cos(x)); }},
+    {"exp", [](double x) { return checked(std::exp(x)); }},
+    {"fix", [](double x) { return std::trunc(x); }},
+    {"int", [](double x) { return std::floor(x); }},
+    {"log", positiveLog},
+    {"sgn", [](double x) { return x > 0   ? 1.0
+                                  : x < 0 ? -1.0
+                                          : 0.0; }},
+    {"sin", [](double x) { return checked(std::sin(x)); }},
+    {"sqr", rootOf},
+    {"tan", [](double x) { return checked(std::tan(x)); }},
+    {"round", nullptr, true},
+};
+
+const Function* functionNamed(std::string_view name) {
+    for (const Function& f : kFunctions)
+        if (f.name == name)
+            return &f;
+    return nullptr;
+}
+
+// The comparison operators: true is -1, false 0.
+struct Comparison {
+    std::string_view op;
+    bool (*holds)(double, double);
+};
+
+const Comparison kComparisons[] = {
+    {"=", [](double a, double b) { return a == b; }},  {"<>", [](double a, double b) { return a != b; }},
+    {"<", [](double a, double b) { return a < b; }},   {">", [](double a, double b) { return a > b; }},
+    {"<=", [](double a, double b) { return a <= b; }}, {">=", [](double a, double b) { return a >= b; }},
+};
+
+bool compare(std::string_view op, double a, double b) {
+    for (const Comparison& c : kComparisons)
+        if (c.op == op)
+            return c.holds(a, b);
+    return false;
+}
+
 class Parser {
 public:
     explicit Parser(std::string text) : m_s(std::move(text)) {}
@@ -160,13 +223,7 @@ private:
                 ++m_pos;
             }
             double r = additive();
-            bool truth = op == "="    ? v == r
-                         : op == "<>" ? v != r
-                         : op == "<"  ? v < r
-                         : op == ">"  ? v > r
-                         : op == "<=" ? v <= r
-                                      : v >= r;
-            v = truth ? -1 : 0;
+            v = compare(op, v, r) ? -1 : 0;
         }
     }
 
@@ -371,14 +428,13 @@ private:
         return apply(word, args);
     }
 
-    static bool isFunction(const std::string& w) {
-        static const std::array<std::string_view, 12> names = {"abs", "atn", "cos", "exp", "fix", "int",
-                                                               "log", "sgn", "sin", "sqr", "tan", "round"};
-        return std::find(names.begin(), names.end(), w) != names.end();
-    }
+    static bool isFunction(const std::string& w) { return functionNamed(w) != nullptr; }
 
     static double apply(const std::string& f, const std::vector<double>& args) {
-        if (f == "round") {
+        const Function* function = functionNamed(f);
+        if (!function)
+            fail(ExpressionError::UnknownFunction);
+        if (function->twoArguments) {
             if (args.empty() || args.size() > 2)
                 fail(ExpressionError::Syntax);
             double digits = args.size() == 2 ? std::nearbyint(args[1]) : 0;
@@ -386,34 +442,7 @@ private:
         }
         if (args.size() != 1)
             fail(ExpressionError::Syntax);
-        double x = args[0];
-        if (f == "abs")
-            return std::fabs(x);
-        if (f == "atn")
-            return std::atan(x);
-        if (f == "cos")
-            return checked(std::cos(x));
-        if (f == "exp")
-            return checked(std::exp(x));
-        if (f == "fix")
-            return std::trunc(x);
-        if (f == "int")
-            return std::floor(x);
-        if (f == "log") {
-            if (x <= 0)
-                fail(ExpressionError::Domain);
-            return std::log(x);
-        }
-        if (f == "sgn")
-            return x > 0 ? 1 : x < 0 ? -1 : 0;
-        if (f == "sin")
-            return checked(std::sin(x));
-        if (f == "sqr") {
-            if (x < 0)
-                fail(ExpressionError::Domain);
-            return std::sqrt(x);
-        }
-        return checked(std::tan(x)); // tan
+        return function->one(args[0]);
     }
 
     std::string m_s;

@@ -56,16 +56,6 @@ void checkWholeExponent(Num n) {
         refuse();
 }
 
-struct AngleCalculator {
-    const char* code;
-    void (*run)(CaseSlots&);
-};
-
-const AngleCalculator angleCalculators[] = {
-    {"ZX", angleCase<sine>},      {"YX", angleCase<cosine>}, {"ZQ", angleCase<tangent>},
-    {"YQ", angleCase<cotangent>}, {"ZG", angleCase<secant>}, {"YG", angleCase<cosecant>},
-};
-
 const SolveCase fixedCases[] = {
     {"DCF12",
      [](CaseSlots& s) {
@@ -92,26 +82,30 @@ const SolveCase fixedCases[] = {
      }},
 };
 
-// Each angle calculator accepts any non-empty choice of its degree, minute and second rows.
-std::vector<SolveCase> buildCases() {
-    static const char* const givenRows[] = {"1", "12", "123", "2", "23", "3", "13"};
-    // The keys live as long as the program; views into them are taken once they are all in place.
-    static std::vector<std::string> keys;
-    for (const AngleCalculator& c : angleCalculators)
-        for (const char* rows : givenRows)
-            keys.push_back(std::string(c.code) + rows);
-    std::vector<SolveCase> cases(std::begin(fixedCases), std::end(fixedCases));
-    std::size_t k = 0;
-    for (const AngleCalculator& c : angleCalculators)
-        for (std::size_t i = 0; i < std::size(givenRows); ++i)
-            cases.push_back({keys[k++], c.run});
-    return cases;
-}
+// Each angle calculator accepts any non-empty choice of its degree, minute and second rows:
+// 1, 12, 123, 2, 23, 3, 13 after its code.
+#define QJ_ANGLE_KEYS(code, function)                                                                        \
+    {code "1", angleCase<function>}, {code "12", angleCase<function>}, {code "123", angleCase<function>},    \
+        {code "2", angleCase<function>}, {code "23", angleCase<function>}, {code "3", angleCase<function>},  \
+    {                                                                                                        \
+        code "13", angleCase<function>                                                                       \
+    }
+
+const SolveCase angleCases[] = {
+    QJ_ANGLE_KEYS("ZX", sine),      QJ_ANGLE_KEYS("YX", cosine), QJ_ANGLE_KEYS("ZQ", tangent),
+    QJ_ANGLE_KEYS("YQ", cotangent), QJ_ANGLE_KEYS("ZG", secant), QJ_ANGLE_KEYS("YG", cosecant),
+};
+
+#undef QJ_ANGLE_KEYS
 
 } // namespace
 
 std::span<const SolveCase> trigonometryCases() {
-    static const std::vector<SolveCase> cases = buildCases();
+    static const std::vector<SolveCase> cases = [] {
+        std::vector<SolveCase> all(std::begin(fixedCases), std::end(fixedCases));
+        all.insert(all.end(), std::begin(angleCases), std::end(angleCases));
+        return all;
+    }();
     return cases;
 }
 
