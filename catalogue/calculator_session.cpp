@@ -12,20 +12,18 @@ void CalculatorSession::select(std::string_view nodeText) {
     }
     m_entry = std::string(nodeText);
     CatalogueEntry entry = findEntry(nodeText);
+    if (!entry.empty()) {
+        m_view.setNotes(notesText(entry.notes()));
+        m_view.setFrame(entry.figureFrame());
+    }
     if (entry.calculator) {
         const CalculatorDef& d = *entry.calculator;
-        m_view.setNotes(notesText(d.notes));
-        m_view.setFrame(d.figureFrame);
         m_state.inputLetters = std::string(d.inputLetters);
         m_state.rowCount = static_cast<int>(engine::splitCharacters(d.inputLetters).size());
         m_state.requiredKnowns = d.requiredKnowns;
         m_state.calcCode = std::string(d.calcCode);
     } else {
         // A reference sheet, or a category node: the two rows of the expression calculator.
-        if (entry.sheet) {
-            m_view.setNotes(notesText(entry.sheet->notes));
-            m_view.setFrame(entry.sheet->figureFrame);
-        }
         m_state.rowCount = 2;
         m_state.inputLetters.assign(1, kExpressionLetter);
     }

@@ -53,7 +53,7 @@ public:
     std::string rowLetter(int row) const;
 
 private:
-    void SJJS();
+    void SJJS(); // builds the input rows of the selected calculator, each with its caption
     std::string inputCaption(int row) const;
     void setExpressionCaptions();
 

@@ -40,7 +40,6 @@ public:
     void copyResults();
     void showHistory();
 
-    const CalculatorSession& session() const { return m_session; }
     QLabel* rowLabel(int row) const;
     QLineEdit* rowBox(int row) const;
 
@@ -54,7 +53,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void XMB();
+    void XMB(); // builds the catalogue tree from the catalogue data, the last node in view
     void nodeClicked(QTreeWidgetItem* item);
     void nodeDoubleClicked();
     void orderFocusChain();

@@ -108,10 +108,10 @@ int find(std::vector<std::string> args) {
     const std::string& text = args[0];
     if (text.empty())
         return 0; // an empty text searches nothing
-    std::string folder = args.size() == 2 ? args[1] : search::defaultFolder(search::ProgramStore::standard());
+    std::string folder = args.size() == 2 ? args[1] : search::startFolder(search::ProgramStore::standard());
     if (!search::isFolder(folder))
         return usage("\"" + folder + "\" is not a folder");
-    folder = search::withSeparator(folder);
+    folder = search::withOneSeparator(folder);
     std::atomic<bool> searching{true};
     search::WalkOutcome outcome = search::walkFolders(folder, text, searching, options);
     for (const search::SearchResult& r : outcome.results) {

@@ -26,24 +26,25 @@ enum { F = 1, L, C, R };
 }
 
 const Num twoPi = kTwoPi;
-const Num micro = 0.000001;
+// The capacitances are typed in µF: 10^-6 F, and its inverse, 10^6, computed as a power.
+const Num microfarad = 0.000001;
 
-Num million() {
+Num perMicrofarad() {
     return pow(10, 6);
 }
 
 // Discharge of an RC circuit to a fraction of its voltage: T = R·C·ln(1/fraction), C in µF.
 template <int Divisor> void dischargeTime(CaseSlots& s) {
     using namespace rc;
-    s[T] = ((s[R] * micro) * s[C]) * ln(Divisor);
+    s[T] = ((s[R] * microfarad) * s[C]) * ln(Divisor);
 }
 template <int Divisor> void dischargeResistance(CaseSlots& s) {
     using namespace rc;
-    s[R] = s[T] / ((s[C] * micro) * ln(Divisor));
+    s[R] = s[T] / ((s[C] * microfarad) * ln(Divisor));
 }
 template <int Divisor> void dischargeCapacitance(CaseSlots& s) {
     using namespace rc;
-    s[C] = s[T] / ((s[R] * micro) * ln(Divisor));
+    s[C] = s[T] / ((s[R] * microfarad) * ln(Divisor));
 }
 
 const SolveCase cases[] = {
@@ -103,17 +104,17 @@ const SolveCase cases[] = {
     {"RK13",
      [](CaseSlots& s) {
          using namespace rk;
-         s[R] = million() / ((twoPi * s[F]) * s[C]);
+         s[R] = perMicrofarad() / ((twoPi * s[F]) * s[C]);
      }},
     {"RK12",
      [](CaseSlots& s) {
          using namespace rk;
-         s[C] = million() / ((twoPi * s[F]) * s[R]);
+         s[C] = perMicrofarad() / ((twoPi * s[F]) * s[R]);
      }},
     {"RK23",
      [](CaseSlots& s) {
          using namespace rk;
-         s[F] = million() / ((twoPi * s[R]) * s[C]);
+         s[F] = perMicrofarad() / ((twoPi * s[R]) * s[C]);
      }},
 
     // 感抗
@@ -138,12 +139,12 @@ const SolveCase cases[] = {
      [](CaseSlots& s) {
          using namespace xzpl;
          s[R] = (twoPi * s[F]) * s[L];
-         s[C] = million() / ((twoPi * s[F]) * s[R]);
+         s[C] = perMicrofarad() / ((twoPi * s[F]) * s[R]);
      }},
     {"XZPL13",
      [](CaseSlots& s) {
          using namespace xzpl;
-         s[R] = million() / ((twoPi * s[F]) * s[C]);
+         s[R] = perMicrofarad() / ((twoPi * s[F]) * s[C]);
          s[L] = s[R] / (twoPi * s[F]);
      }},
 };

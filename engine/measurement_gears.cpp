@@ -25,7 +25,7 @@ enum { t = 1, m, H, n, h, s };
 const Num pi = kPi;
 
 // Spur gear: once m, z, d and E are fixed, the pitch, tooth thickness, root and tooth height.
-void spurTail(CaseSlots& s) {
+void spurToothSizes(CaseSlots& s) {
     using namespace gear;
     s[t] = (s[d] * pi) / s[z];
     s[gear::s] = s[t] / 2;
@@ -34,7 +34,7 @@ void spurTail(CaseSlots& s) {
 }
 
 // Internal gear: the root lies outside the pitch circle.
-void internalTail(CaseSlots& s) {
+void internalToothSizes(CaseSlots& s) {
     using namespace gear;
     s[t] = (s[d] * pi) / s[z];
     s[gear::s] = s[t] / 2;
@@ -101,28 +101,28 @@ const SolveCase cases[] = {
          using namespace gear;
          s[d] = s[z] * s[m];
          s[E] = (s[z] + 2) * s[m];
-         spurTail(s);
+         spurToothSizes(s);
      }},
     {"ZCYZCL28",
      [](CaseSlots& s) {
          using namespace gear;
          s[m] = s[d] / s[z];
          s[E] = Num(2) * s[m] + s[d];
-         spurTail(s);
+         spurToothSizes(s);
      }},
     {"ZCYZCL17",
      [](CaseSlots& s) {
          using namespace gear;
          s[d] = s[E] - Num(2) * s[m];
          s[z] = s[d] / s[m];
-         spurTail(s);
+         spurToothSizes(s);
      }},
     {"ZCYZCL27",
      [](CaseSlots& s) {
          using namespace gear;
          s[z] = s[d] / s[m];
          s[E] = Num(2) * s[m] + s[d];
-         spurTail(s);
+         spurToothSizes(s);
      }},
 
     // 内齿轮几何计算: the tip diameter of an internal gear is (z − 2)·m.
@@ -131,14 +131,14 @@ const SolveCase cases[] = {
          using namespace gear;
          s[z] = s[d] / s[m];
          s[E] = (s[z] - 2) * s[m];
-         internalTail(s);
+         internalToothSizes(s);
      }},
     {"NCL17",
      [](CaseSlots& s) {
          using namespace gear;
          s[d] = s[E] + Num(2) * s[m];
          s[z] = s[d] / s[m];
-         internalTail(s);
+         internalToothSizes(s);
      }},
     {"NCL18",
      [](CaseSlots& s) {
@@ -155,14 +155,14 @@ const SolveCase cases[] = {
          using namespace gear;
          s[d] = s[z] * s[m];
          s[E] = (s[z] - 2) * s[m];
-         internalTail(s);
+         internalToothSizes(s);
      }},
     {"NCL28",
      [](CaseSlots& s) {
          using namespace gear;
          s[m] = s[d] / s[z];
          s[E] = (s[z] - 2) * s[m];
-         internalTail(s);
+         internalToothSizes(s);
      }},
 
     // 齿条几何计算: one given row fixes the module.

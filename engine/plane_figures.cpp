@@ -1,5 +1,7 @@
 // Solve cases of the plane figures: square to regular polygon. Each calculator's slots are named
-// by its row letters, slot 1 first.
+// by its row letters, slot 1 first, in a namespace of its own named by its code in lower case
+// (zfx for 正方形, ZFX); a case opens the namespace of the calculator it serves, so that its
+// formulas read as the notes write them.
 #include "engine/case_table.h"
 
 namespace engine {
@@ -103,7 +105,8 @@ void checkSides(Num n) {
     if (std::floor(n.value()) != n.value() || n <= 2)
         refuse();
 }
-void polygonRest(CaseSlots& s) {
+// 正多边形: once S, R and n are known, the apothem K, the angles a and Υ, and the area.
+void polygonFromSideAndRadius(CaseSlots& s) {
     using namespace zdbx;
     s[K] = sqrt(sq(s[R]) - sq(s[S] / 2));
     s[a] = Num(360) / s[n];
@@ -460,14 +463,14 @@ const SolveCase cases[] = {
          using namespace zdbx;
          checkSides(s[n]);
          s[S] = Num(2) * s[R] * sin(Num(180) / s[n] * kDegree);
-         polygonRest(s);
+         polygonFromSideAndRadius(s);
      }},
     {"ZDBX26",
      [](CaseSlots& s) {
          using namespace zdbx;
          checkSides(s[n]);
          s[R] = s[S] / sin(Num(180) / s[n] * kDegree) / 2;
-         polygonRest(s);
+         polygonFromSideAndRadius(s);
      }},
 };
 

@@ -1,5 +1,7 @@
 #include "platform/animation_player.h"
 
+#include "platform/window_style.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -106,14 +108,8 @@ const QPixmap& AnimationPlayer::sheet() {
     QPainter p(&m_sheet);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), QColor(0xF4, 0xF8, 0xFC));
-    for (int x = 0; x < width(); x += 10) {
-        p.setPen(QPen(QColor(0xDD, 0xE8, 0xF2), x % 50 == 0 ? 1.2 : 0.6));
-        p.drawLine(x, 0, x, height());
-    }
-    for (int y = 0; y < height(); y += 10) {
-        p.setPen(QPen(QColor(0xDD, 0xE8, 0xF2), y % 50 == 0 ? 1.2 : 0.6));
-        p.drawLine(0, y, width(), y);
-    }
+    const QColor line(0xDD, 0xE8, 0xF2);
+    paintDraftingGrid(p, rect(), 10, {QPen(line, 0.6), QPen(line, 1.2)});
     p.setPen(QColor(0x4A, 0x6A, 0x8A));
     QFont f(QStringLiteral("楷体"));
     f.setPointSizeF(20);

@@ -3,7 +3,10 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <QPen>
+#include <QRect>
 
+class QPainter;
 class QWidget;
 
 namespace platform {
@@ -16,6 +19,12 @@ inline const QColor kDarkBlue(0x00, 0x00, 0x80);
 
 // A font by the Windows family name the window was designed with (mapped at start-up).
 QFont designFont(const char* family, double points, bool bold = false);
+
+// A drafting grid over an area: a line every `step` pixels, every fifth one a major line.
+struct GridPens {
+    QPen minor, major;
+};
+void paintDraftingGrid(QPainter& painter, const QRect& area, int step, const GridPens& pens);
 
 // Sets one colour of a widget's palette.
 void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour);

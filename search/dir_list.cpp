@@ -137,7 +137,7 @@ std::string DirList::linePath(int line) const {
 void DirList::setFolder(const std::string& folder, bool notify) {
     stopListing();
     const std::uint64_t generation = ++m_generation;
-    m_folder = pickerPath(folder);
+    m_folder = withoutSeparator(folder);
 
     std::vector<FolderRows::Line> chain;
     chain.push_back({QStringLiteral("/"), "/", true});
@@ -164,7 +164,7 @@ void DirList::setFolder(const std::string& folder, bool notify) {
         std::vector<FolderRows::Line> lines;
         lines.reserve(names.size());
         const QString indent(depth * 2, QLatin1Char(' '));
-        const std::string base = withSeparator(folder);
+        const std::string base = withOneSeparator(folder);
         for (std::string& name : names) {
             if (cancel->load(std::memory_order_relaxed))
                 return;

@@ -275,7 +275,7 @@ private:
 
     void process(Node& node, std::vector<char>& buffer) {
         if (going())
-            read(node, buffer);
+            readFolder(node, buffer);
         if (!m_parallel) {
             node.state = Node::Done;
             return;
@@ -435,7 +435,7 @@ private:
     }
 
     // Lists one folder: its matching files in name order, and its subfolders in name order.
-    void read(Node& node, std::vector<char>& buffer) {
+    void readFolder(Node& node, std::vector<char>& buffer) {
         const auto began = std::chrono::steady_clock::now();
         struct stat st;
         int fd = openFolder(node, st);
@@ -450,7 +450,7 @@ private:
         }
         std::vector<std::string> files;
         std::vector<std::pair<std::string, ino_t>> folders;
-        if (!list(fd, buffer, files, folders)) {
+        if (!listEntries(fd, buffer, files, folders)) {
             close(fd);
             return;
         }
@@ -494,8 +494,8 @@ private:
     }
 
     // Lists the entries of an open folder. Returns false when the listing was cut short by a stop.
-    bool list(int fd, std::vector<char>& buffer, std::vector<std::string>& files,
-              std::vector<std::pair<std::string, ino_t>>& folders) {
+    bool listEntries(int fd, std::vector<char>& buffer, std::vector<std::string>& files,
+                     std::vector<std::pair<std::string, ino_t>>& folders) {
         while (true) {
             if (!going())
                 return false;

@@ -224,20 +224,20 @@ void SearchWindow::activate() {
         showReport(Text1, kNoStoreText);
     }
     // The saved default folder, or home: the pickers show it, and a search starts in it.
-    std::string folder = defaultFolder(m_store);
+    std::string folder = search::startFolder(m_store);
     int best = -1;
     qsizetype bestLength = -1;
     for (int i = 0; i < Drive1->count(); ++i) {
         QByteArray root = Drive1->itemData(i).toByteArray();
-        std::string r = withSeparator(fromByteArray(root));
-        if (withSeparator(folder).rfind(r, 0) == 0 && root.size() > bestLength) {
+        std::string r = withOneSeparator(fromByteArray(root));
+        if (withOneSeparator(folder).rfind(r, 0) == 0 && root.size() > bestLength) {
             best = i;
             bestLength = root.size();
         }
     }
     Drive1->setCurrentIndex(best);
     Dir1->setFolder(folder, false);
-    m_startFolder = withSeparator(folder);
+    m_startFolder = withOneSeparator(folder);
 }
 
 void SearchWindow::showEvent(QShowEvent* event) {
@@ -284,7 +284,7 @@ void SearchWindow::driveChanged(int index) {
 }
 
 void SearchWindow::folderChanged() {
-    m_startFolder = withSeparator(Dir1->folder());
+    m_startFolder = withOneSeparator(Dir1->folder());
 }
 
 void SearchWindow::saveDefaultFolder() {

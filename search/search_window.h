@@ -49,7 +49,6 @@ public:
     ~SearchWindow() override;
 
     const std::string& startFolder() const { return m_startFolder; }
-    const std::vector<SearchResult>& results() const { return m_results; }
     bool searching() const { return m_search.searching() || m_waitingForResults; }
 
 signals:

@@ -13,21 +13,21 @@ std::string homeFolder() {
     return userHome().value_or("/");
 }
 
-std::string pickerPath(std::string folder) {
+std::string withoutSeparator(std::string folder) {
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     return folder.empty() ? "/" : folder;
 }
 
-std::string withSeparator(const std::string& folder) {
-    std::string f = pickerPath(folder);
+std::string withOneSeparator(const std::string& folder) {
+    std::string f = withoutSeparator(folder);
     return f == "/" ? f : f + "/";
 }
 
-std::string defaultFolder(const ProgramStore& store) {
+std::string startFolder(const ProgramStore& store) {
     if (std::optional<std::string> saved = store.defaultFolder()) {
         if (!saved->empty() && saved->front() == '/' && isFolder(*saved))
-            return pickerPath(*saved);
+            return withoutSeparator(*saved);
     }
     return homeFolder();
 }

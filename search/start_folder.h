@@ -12,13 +12,13 @@ namespace search {
 std::string homeFolder();
 
 // A folder as the folder picker shows it: no trailing '/', except for the root itself.
-std::string pickerPath(std::string folder);
+std::string withoutSeparator(std::string folder);
 
 // A folder as a search starts from it: with exactly one trailing '/'.
-std::string withSeparator(const std::string& folder);
+std::string withOneSeparator(const std::string& folder);
 
 // The folder a search starts from when nothing was picked: the saved default folder if it is
 // still a folder (a path from an old Windows installation is not), else home. As the picker shows it.
-std::string defaultFolder(const ProgramStore& store);
+std::string startFolder(const ProgramStore& store);
 
 } // namespace search

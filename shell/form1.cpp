@@ -125,14 +125,8 @@ void Form1::paintEvent(QPaintEvent*) {
     g.setColorAt(0, QColor(0xDC, 0xE6, 0xF0));
     g.setColorAt(1, QColor(0xB4, 0xC6, 0xDA));
     p.fillRect(rect(), g);
-    for (int x = 0; x < width(); x += 12) {
-        p.setPen(QPen(QColor(255, 255, 255, x % 60 == 0 ? 140 : 60), 1));
-        p.drawLine(x, 0, x, height());
-    }
-    for (int y = 0; y < height(); y += 12) {
-        p.setPen(QPen(QColor(255, 255, 255, y % 60 == 0 ? 140 : 60), 1));
-        p.drawLine(0, y, width(), y);
-    }
+    platform::paintDraftingGrid(p, rect(), 12,
+                                {QPen(QColor(255, 255, 255, 60), 1), QPen(QColor(255, 255, 255, 140), 1)});
     p.setPen(QColor(0x5A, 0x70, 0x88));
     QFont f(QStringLiteral("楷体"));
     f.setPointSizeF(16);

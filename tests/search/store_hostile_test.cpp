@@ -115,7 +115,7 @@ TEST(HostileStore, ControlCharactersInAStoredLineMakeItNoPath) {
         put(folder + "/MRLJ.txt", line + "\r\n");
         put(folder + "/pdf.txt", "/usr/bin/evince" + line.substr(docs.size()) + "\r\n");
         EXPECT_EQ(store.defaultFolder(), std::nullopt);
-        EXPECT_EQ(search::defaultFolder(store), search::homeFolder());
+        EXPECT_EQ(search::startFolder(store), search::homeFolder());
         EXPECT_EQ(store.registeredProgram("pdf"), std::nullopt);
     }
     EXPECT_FALSE(store.saveDefaultFolder(docs + std::string("\0x", 2)));

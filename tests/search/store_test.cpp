@@ -110,16 +110,16 @@ TEST(Registration, CancelledDialogsWriteNothing) {
 
 TEST(DefaultFolder, SavedReadBackOrHome) {
     Store s;
-    EXPECT_EQ(search::defaultFolder(s.store), search::homeFolder());
+    EXPECT_EQ(search::startFolder(s.store), search::homeFolder());
     EXPECT_TRUE(s.store.saveDefaultFolder(s.dir.path().toStdString()));
-    EXPECT_EQ(search::defaultFolder(s.store), s.dir.path().toStdString());
+    EXPECT_EQ(search::startFolder(s.store), s.dir.path().toStdString());
     EXPECT_TRUE(s.store.saveDefaultFolder("/"));
-    EXPECT_EQ(search::defaultFolder(s.store), "/");
-    EXPECT_EQ(search::withSeparator("/"), "/");
-    EXPECT_EQ(search::withSeparator("/a/b//"), "/a/b/");
+    EXPECT_EQ(search::startFolder(s.store), "/");
+    EXPECT_EQ(search::withOneSeparator("/"), "/");
+    EXPECT_EQ(search::withOneSeparator("/a/b//"), "/a/b/");
     s.put("MRLJ.txt", "D:\\\xd7\xca\xc1\xcf\r\n"); // D:\资料 from an old installation
     EXPECT_EQ(s.store.defaultFolder(), "D:\\资料");
-    EXPECT_EQ(search::defaultFolder(s.store), search::homeFolder());
+    EXPECT_EQ(search::startFolder(s.store), search::homeFolder());
 }
 
 TEST(Opening, ExtensionAndShortLabel) {

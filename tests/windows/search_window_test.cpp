@@ -230,7 +230,7 @@ TEST(SearchWindowHands, DoubleClickOnEveryFolderLineEntersIt) {
         EXPECT_EQ(dir->folder(), target) << line;
         EXPECT_EQ(changed.count(), target == f.root + "/sub" ? 0 : 1) << line;
         if (changed.count() == 1) {
-            EXPECT_EQ(f.window->startFolder(), search::withSeparator(target)) << line;
+            EXPECT_EQ(f.window->startFolder(), search::withOneSeparator(target)) << line;
         }
     }
 }
