@@ -7,6 +7,7 @@
 #include "search/file_names.h"
 #include "search/folder_walk.h"
 #include "search/move_file.h"
+#include "search/search_session.h"
 #include "search/name_match.h"
 #include "search/search_texts.h"
 #include "search/start_folder.h"
@@ -105,21 +106,20 @@ int find(std::vector<std::string> args) {
     }
     if (args.empty() || args.size() > 2)
         return usage("find takes a TEXT and an optional FOLDER");
-    const std::string& text = args[0];
-    if (text.empty())
+    search::FindRequest request{args[0], std::nullopt, options.smart};
+    if (args.size() == 2)
+        request.folder = args[1];
+    if (request.text.empty())
         return 0; // an empty text searches nothing
-    std::string folder = args.size() == 2 ? args[1] : search::startFolder(search::ProgramStore::standard());
-    if (!search::isFolder(folder))
-        return usage("\"" + folder + "\" is not a folder");
-    folder = search::withOneSeparator(folder);
-    std::atomic<bool> searching{true};
-    search::WalkOutcome outcome = search::walkFolders(folder, text, searching, options);
-    for (const search::SearchResult& r : outcome.results) {
+    search::FindOutcome outcome = search::find(request, search::ProgramStore::standard());
+    if (outcome.folderMissing)
+        return usage("\"" + outcome.folder + "\" is not a folder");
+    for (const search::SearchResult& r : outcome.walk.results) {
         std::fwrite(r.path.data(), 1, r.path.size(), stdout);
         std::fputc('\n', stdout);
     }
     std::fflush(stdout);
-    std::cerr << search::summaryText(outcome.results.size(), search::searchPattern(text)) << "\n";
+    std::cerr << outcome.summary << "\n";
     return 0;
 }
 

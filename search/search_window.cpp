@@ -13,6 +13,7 @@
 #include "search/qt_text.h"
 #include "search/result_list.h"
 #include "search/search_dialogs.h"
+#include "search/search_session.h"
 #include "search/search_texts.h"
 #include "search/start_folder.h"
 
@@ -70,14 +71,6 @@ QLineEdit* box(QWidget* parent, const char* name, QRect geometry, const QFont& f
     e->setFont(font);
     setColour(e, QPalette::Base, kLavender);
     return e;
-}
-
-// Volumes that hold no documents: the kernel's own, run-time state, and packages' images.
-bool isSystemVolume(const std::string& root, const std::string& type) {
-    for (const char* prefix : {"/proc", "/sys", "/dev", "/snap", "/run"})
-        if (root.rfind(prefix, 0) == 0 && root.rfind("/run/media", 0) != 0)
-            return true;
-    return type == "squashfs";
 }
 
 bool exists(const std::string& path) {
@@ -198,23 +191,15 @@ SearchWindow::~SearchWindow() {
 }
 
 void SearchWindow::fillDrives() {
-    Drive1->clear();
-    auto add = [this](const QString& root) {
-        QByteArray raw = QFile::encodeName(root);
-        if (Drive1->findData(raw) < 0)
-            Drive1->addItem(root, raw);
-    };
-    // Always the root and the home folder's volume, whatever the mount table says (a chroot or
-    // a container may not list them); then every volume a user keeps documents on.
-    add(QStringLiteral("/"));
-    const std::string home = homeFolder();
-    QStorageInfo homeVolume(toQString(home));
-    if (homeVolume.isValid())
-        add(homeVolume.rootPath());
+    std::vector<MountedVolume> mounted;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
-        if (volume.isValid() &&
-            !isSystemVolume(toUtf8(volume.rootPath()), fromByteArray(volume.fileSystemType())))
-            add(volume.rootPath());
+        if (volume.isValid())
+            mounted.push_back({fromByteArray(QFile::encodeName(volume.rootPath())), fromByteArray(volume.fileSystemType())});
+    QStorageInfo homeVolume(toQString(homeFolder()));
+    Drive1->clear();
+    for (const std::string& root :
+         pickerVolumes(mounted, homeVolume.isValid() ? fromByteArray(QFile::encodeName(homeVolume.rootPath())) : ""))
+        Drive1->addItem(toQString(displayPath(root)), toByteArray(root));
 }
 
 void SearchWindow::activate() {
@@ -225,17 +210,10 @@ void SearchWindow::activate() {
     }
     // The saved default folder, or home: the pickers show it, and a search starts in it.
     std::string folder = search::startFolder(m_store);
-    int best = -1;
-    qsizetype bestLength = -1;
-    for (int i = 0; i < Drive1->count(); ++i) {
-        QByteArray root = Drive1->itemData(i).toByteArray();
-        std::string r = withOneSeparator(fromByteArray(root));
-        if (withOneSeparator(folder).rfind(r, 0) == 0 && root.size() > bestLength) {
-            best = i;
-            bestLength = root.size();
-        }
-    }
-    Drive1->setCurrentIndex(best);
+    std::vector<std::string> roots;
+    for (int i = 0; i < Drive1->count(); ++i)
+        roots.push_back(fromByteArray(Drive1->itemData(i).toByteArray()));
+    Drive1->setCurrentIndex(volumeOf(roots, folder));
     Dir1->setFolder(folder, false);
     m_startFolder = withOneSeparator(folder);
 }
@@ -450,11 +428,8 @@ void SearchWindow::moveDone(const std::string& from, const std::string& to, int 
     YiDong->setEnabled(true);
     // The entry follows the file, so that a click opens it where it now is.
     if (moved && row < static_cast<int>(m_results.size()) &&
-        m_results[static_cast<std::size_t>(row)].path == from) {
-        SearchResult& r = m_results[static_cast<std::size_t>(row)];
-        r.path = to;
-        r.nameOffset = to.rfind('/') + 1;
-        r.displayName = displayText(r.name());
+        followMove(m_results[static_cast<std::size_t>(row)], from, to)) {
+        const SearchResult& r = m_results[static_cast<std::size_t>(row)];
         List1->item(row)->setText(toQString(visibleText(r.displayName)));
         List1->item(row)->setToolTip(toQString(visibleText(displayPath(r.path))));
         List1->item(row)->setData(ResultList::kPathRole, toByteArray(to));

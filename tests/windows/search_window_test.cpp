@@ -447,3 +447,31 @@ TEST(SearchWindowHands, TheFolderPickerFillsWithoutHoldingTheWindowUp) {
 }
 
 } // namespace
+
+namespace {
+
+// Esc in the middle of a search stops it: the list shows what was found so far, the summary
+// counts it, and the button is back.
+TEST(SearchWindowHands, EscapeStopsARunningSearch) {
+    Fixture f;
+    for (int i = 0; i < 4000; ++i) {
+        const std::string folder = f.root + "/many/d" + std::to_string(i);
+        fs::create_directories(folder);
+        std::ofstream(folder + "/hit.txt") << "x";
+    }
+    QSignalSpy done(f.window.get(), &search::SearchWindow::searchFinished);
+    QSignalSpy back(f.window.get(), &search::SearchWindow::backRequested);
+    auto* text = f.child<QLineEdit>("查询");
+    text->setText(QStringLiteral("hit"));
+    QTest::keyClick(text, Qt::Key_Return);
+    ASSERT_TRUE(f.window->searching());
+    QTest::keyClick(text, Qt::Key_Escape);
+    ASSERT_TRUE(done.wait(15000));
+    EXPECT_EQ(back.count(), 0) << "Esc during a search stops it and stays";
+    const int listed = f.child<QListWidget>("List1")->count();
+    EXPECT_LT(listed, 3001);
+    EXPECT_EQ(f.text("Text1"), QStringLiteral("共找到  %1 个文件匹配 \"*hit*.*\"").arg(listed));
+    EXPECT_TRUE(f.child<QPushButton>("mnuFindFiles")->isEnabled());
+}
+
+} // namespace

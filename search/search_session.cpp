@@ -1,0 +1,90 @@
+#include "search/search_session.h"
+
+#include "search/file_names.h"
+#include "search/name_match.h"
+#include "search/search_texts.h"
+#include "search/start_folder.h"
+
+#include <algorithm>
+#include <atomic>
+#include <string_view>
+
+namespace search {
+
+namespace {
+
+constexpr std::string_view kSystemRoots[] = {"/proc", "/sys", "/dev", "/snap", "/run"};
+constexpr std::string_view kSystemTypes[] = {"squashfs"};
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+} // namespace
+
+bool isSystemVolume(const MountedVolume& volume) {
+    // Removable media are mounted below /run/media: those are documents' volumes.
+    if (startsWith(volume.root, "/run/media"))
+        return false;
+    return std::any_of(std::begin(kSystemRoots), std::end(kSystemRoots),
+                       [&](std::string_view root) { return startsWith(volume.root, root); }) ||
+           std::find(std::begin(kSystemTypes), std::end(kSystemTypes), volume.type) != std::end(kSystemTypes);
+}
+
+std::vector<std::string> pickerVolumes(const std::vector<MountedVolume>& mounted, const std::string& homeVolume) {
+    std::vector<std::string> roots;
+    auto add = [&](const std::string& root) {
+        if (!root.empty() && std::find(roots.begin(), roots.end(), root) == roots.end())
+            roots.push_back(root);
+    };
+    add("/");
+    add(homeVolume);
+    for (const MountedVolume& v : mounted)
+        if (!isSystemVolume(v))
+            add(v.root);
+    return roots;
+}
+
+int volumeOf(const std::vector<std::string>& roots, const std::string& folder) {
+    int best = -1;
+    std::size_t bestLength = 0;
+    const std::string inside = withOneSeparator(folder);
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        const std::string root = withOneSeparator(roots[i]);
+        if (startsWith(inside, root) && (best < 0 || root.size() > bestLength)) {
+            best = static_cast<int>(i);
+            bestLength = root.size();
+        }
+    }
+    return best;
+}
+
+bool followMove(SearchResult& result, const std::string& from, const std::string& to) {
+    if (result.path != from)
+        return false;
+    result.path = to;
+    result.nameOffset = to.rfind('/') + 1;
+    result.displayName = displayText(result.name());
+    return true;
+}
+
+FindOutcome find(const FindRequest& request, const ProgramStore& store) {
+    FindOutcome outcome;
+    const std::string folder = request.folder.value_or(startFolder(store));
+    if (!isFolder(folder)) {
+        outcome.folderMissing = true;
+        outcome.folder = folder;
+        return outcome;
+    }
+    outcome.folder = withOneSeparator(folder);
+    if (request.text.empty())
+        return outcome; // an empty text searches nothing
+    std::atomic<bool> searching{true};
+    WalkOptions options;
+    options.smart = request.smart;
+    outcome.walk = walkFolders(outcome.folder, request.text, searching, options);
+    outcome.summary = summaryText(outcome.walk.results.size(), searchPattern(request.text));
+    return outcome;
+}
+
+} // namespace search
