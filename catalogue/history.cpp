@@ -1,5 +1,6 @@
 #include "catalogue/history.h"
 
+#include "search/file_io.h"
 #include "search/qt_text.h"
 #include "search/xdg_paths.h"
 
@@ -67,18 +68,6 @@ std::optional<HistoryEntry> parse(const std::string& text) {
                         {toUtf8(o.value(QStringLiteral("entry")).toString()), *names, *typed, *results}};
 }
 
-bool writeAll(int fd, const std::string& data) {
-    for (std::size_t done = 0; done < data.size();) {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 void makeFolders(const std::string& file) {
     const std::string folder = file.substr(0, file.rfind('/'));
     for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
@@ -116,24 +105,8 @@ std::vector<HistoryEntry> History::read(std::size_t* lines) const {
         *lines = 0;
     if (!m_file)
         return out;
-    int fd = open(m_file->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return out;
-    struct stat st;
-    std::string data;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        char buf[65536];
-        // A kept history is some hundreds of kilobytes; anything far beyond is not ours.
-        while (data.size() < (64u << 20)) {
-            ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            data.append(buf, static_cast<std::size_t>(n));
-        }
-    }
-    close(fd);
+    // A kept history is some hundreds of kilobytes; anything far beyond is not ours.
+    const std::string data = search::readRegularFile(*m_file, 64u << 20).value_or(std::string());
     for (std::size_t start = 0; start < data.size();) {
         std::size_t end = data.find('\n', start);
         if (end == std::string::npos)
@@ -157,7 +130,7 @@ bool History::rewrite(const std::vector<HistoryEntry>& oldestFirst) const {
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    bool ok = writeAll(fd, data) && fsync(fd) == 0;
+    bool ok = search::writeAll(fd, data) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     if (ok && rename(temp.c_str(), m_file->c_str()) == 0)
         return true;
@@ -187,7 +160,7 @@ void History::add(const SolvedCase& solved) {
         if (last != '\n')
             text.insert(0, "\n");
     }
-    const bool written = writeAll(fd, text);
+    const bool written = search::writeAll(fd, text);
     close(fd);
     if (!m_loaded) {
         m_kept = read(&m_lines);

@@ -7,8 +7,8 @@
 #include "search/file_names.h"
 #include "search/folder_walk.h"
 #include "search/move_file.h"
-#include "search/search_session.h"
 #include "search/name_match.h"
+#include "search/search_session.h"
 #include "search/search_texts.h"
 #include "search/start_folder.h"
 

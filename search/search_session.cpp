@@ -31,7 +31,8 @@ bool isSystemVolume(const MountedVolume& volume) {
            std::find(std::begin(kSystemTypes), std::end(kSystemTypes), volume.type) != std::end(kSystemTypes);
 }
 
-std::vector<std::string> pickerVolumes(const std::vector<MountedVolume>& mounted, const std::string& homeVolume) {
+std::vector<std::string> pickerVolumes(const std::vector<MountedVolume>& mounted,
+                                       const std::string& homeVolume) {
     std::vector<std::string> roots;
     auto add = [&](const std::string& root) {
         if (!root.empty() && std::find(roots.begin(), roots.end(), root) == roots.end())

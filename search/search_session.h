@@ -23,7 +23,8 @@ bool isSystemVolume(const MountedVolume& volume);
 
 // The roots the drive picker offers: always "/" and the home folder's volume (a chroot or a
 // container may not list them), then every volume a user keeps documents on; each once.
-std::vector<std::string> pickerVolumes(const std::vector<MountedVolume>& mounted, const std::string& homeVolume);
+std::vector<std::string> pickerVolumes(const std::vector<MountedVolume>& mounted,
+                                       const std::string& homeVolume);
 
 // The volume that holds a folder: the one with the longest root that the folder lies in; -1 when
 // none does.
@@ -44,7 +45,7 @@ struct FindOutcome {
     bool folderMissing = false; // the folder is not a folder: nothing was searched
     std::string folder;         // the folder searched, with one trailing '/'
     WalkOutcome walk;
-    std::string summary;        // the summary line, as the window writes it
+    std::string summary; // the summary line, as the window writes it
 };
 
 FindOutcome find(const FindRequest& request, const ProgramStore& store);

@@ -194,11 +194,12 @@ void SearchWindow::fillDrives() {
     std::vector<MountedVolume> mounted;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
         if (volume.isValid())
-            mounted.push_back({fromByteArray(QFile::encodeName(volume.rootPath())), fromByteArray(volume.fileSystemType())});
+            mounted.push_back({fromByteArray(QFile::encodeName(volume.rootPath())),
+                               fromByteArray(volume.fileSystemType())});
     QStorageInfo homeVolume(toQString(homeFolder()));
     Drive1->clear();
-    for (const std::string& root :
-         pickerVolumes(mounted, homeVolume.isValid() ? fromByteArray(QFile::encodeName(homeVolume.rootPath())) : ""))
+    for (const std::string& root : pickerVolumes(
+             mounted, homeVolume.isValid() ? fromByteArray(QFile::encodeName(homeVolume.rootPath())) : ""))
         Drive1->addItem(toQString(displayPath(root)), toByteArray(root));
 }
 

@@ -1,5 +1,6 @@
 #include "search/text_files.h"
 
+#include "search/file_io.h"
 #include "search/file_names.h"
 #include "search/temporaries.h"
 
@@ -22,41 +23,7 @@ bool pathExists(const std::string& path) {
 constexpr std::size_t kReadBound = 64 * 1024;
 
 std::optional<std::string> readAll(const std::string& path) {
-    // Without blocking, so that a FIFO put where a file belongs cannot hold the program up, and
-    // only from a regular file.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return std::nullopt;
-    }
-    std::string data;
-    char buf[4096];
-    while (data.size() < kReadBound) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        data.append(buf, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    return data;
-}
-
-bool writeAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return readRegularFile(path, kReadBound);
 }
 
 } // namespace

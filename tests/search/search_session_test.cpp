@@ -17,9 +17,17 @@ namespace {
 
 TEST(SearchSession, TheVolumesThePickerOffers) {
     const std::vector<search::MountedVolume> mounted = {
-        {"/", "ext4"},          {"/proc", "proc"},         {"/sys/fs/cgroup", "cgroup2"}, {"/dev/shm", "tmpfs"},
-        {"/run/user/1000", "tmpfs"}, {"/run/media/u/USB", "vfat"}, {"/snap/core/1", "squashfs"},
-        {"/srv/images", "squashfs"}, {"/home", "ext4"},    {"/mnt/nas", "nfs4"},         {"/home", "ext4"},
+        {"/", "ext4"},
+        {"/proc", "proc"},
+        {"/sys/fs/cgroup", "cgroup2"},
+        {"/dev/shm", "tmpfs"},
+        {"/run/user/1000", "tmpfs"},
+        {"/run/media/u/USB", "vfat"},
+        {"/snap/core/1", "squashfs"},
+        {"/srv/images", "squashfs"},
+        {"/home", "ext4"},
+        {"/mnt/nas", "nfs4"},
+        {"/home", "ext4"},
     };
     EXPECT_EQ(search::pickerVolumes(mounted, "/home"),
               (std::vector<std::string>{"/", "/home", "/run/media/u/USB", "/mnt/nas"}));
@@ -68,7 +76,8 @@ TEST(SearchSession, AnAmbiguousLineIsReadAsThePathThatExists) {
     std::ofstream(root + "/line.txt", std::ios::binary) << root + "/" + utf8Name + "\r\n";
     EXPECT_EQ(search::readFirstLine(root + "/line.txt"), root + "/" + utf8Name) << "neither exists: UTF-8";
     fs::create_directory(root + "/" + gbkReading);
-    EXPECT_EQ(search::readFirstLine(root + "/line.txt"), root + "/" + gbkReading) << "only the GBK reading exists";
+    EXPECT_EQ(search::readFirstLine(root + "/line.txt"), root + "/" + gbkReading)
+        << "only the GBK reading exists";
     fs::create_directory(root + "/" + utf8Name);
     EXPECT_EQ(search::readFirstLine(root + "/line.txt"), root + "/" + utf8Name) << "both exist: UTF-8";
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Reading and writing the program's own small files, whole. POSIX only.
+namespace search {
+
+// The contents of a regular file, at most `bound` bytes of it. The file is opened without
+// blocking, so that a FIFO put where a file belongs cannot hold the program up; nothing when it
+// is not a regular file or cannot be read.
+std::optional<std::string> readRegularFile(const std::string& path, std::size_t bound);
+
+// Writes all of `data` to an open file, going on after an interruption; false on any failure
+// (a full disk among them).
+bool writeAll(int fd, std::string_view data);
+
+} // namespace search
