@@ -129,29 +129,51 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     Dir1 = new DirList(Frame1);
     Dir1->setGeometry(2, 42, 182, 104);
     Dir1->setFont(face("宋体", 9));
-    Command1 = button(Frame1, "Command1", "保 存", {112, 17, 65, 25}, face("宋体", 12, true));
 
     Label1 = new QLabel(QString::fromUtf8(kSearchPrompt), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(544, 199, 185, 79);
-    // Smaller than the designed 14.25 pt: the stand-in face has taller lines, and the text must fit.
-    Label1->setFont(face("新宋体", 12, true));
+    Label1->setFont(face("新宋体", 14.25, true));
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setColour(Label1, QPalette::WindowText, QColor(0, 0, 255));
 
-    查询 = box(this, "查询", {544, 283, 185, 40}, face("黑体", 21.75));
-    查询->setAlignment(Qt::AlignCenter);
-    setColour(查询, QPalette::Text, kOrangeBrown);
-    mnuFindFiles = button(this, "mnuFindFiles", "查      找", {544, 329, 185, 32}, face("黑体", 15));
+    // The buttons and text boxes at their designed places (Command1 inside Frame1).
+    const struct {
+        QPushButton** button;
+        const char* name;
+        const char* caption;
+        QRect geometry;
+        QFont font;
+        bool inFrame;
+    } buttons[] = {
+        {&Command1, "Command1", "保 存", {112, 17, 65, 25}, face("宋体", 12, true), true},
+        {&mnuFindFiles, "mnuFindFiles", "查      找", {544, 329, 185, 32}, face("黑体", 15), false},
+        {&YiDong, "YiDong", "移动该文件到。。", {544, 401, 185, 33}, face("黑体", 15), false},
+        {&退出, "退出", "返     回", {544, 440, 185, 32}, face("黑体", 14.25, true), false},
+    };
+    for (const auto& b : buttons)
+        *b.button =
+            button(b.inFrame ? static_cast<QWidget*>(Frame1) : this, b.name, b.caption, b.geometry, b.font);
     mnuFindFiles->setDefault(true);
-    Text3 = box(this, "Text3", {544, 367, 185, 29}, face("宋体", 15, true));
-    Text3->setReadOnly(true);
-    YiDong = button(this, "YiDong", "移动该文件到。。", {544, 401, 185, 33}, face("黑体", 15));
-    退出 = button(this, "退出", "返     回", {544, 440, 185, 32}, face("黑体", 14.25, true));
-    Text1 = box(this, "Text1", {8, 480, 721, 33}, face("宋体", 15));
-    Text1->setReadOnly(true);
-    setColour(Text1, QPalette::Text, kDarkBlue);
+    const struct {
+        QLineEdit** box;
+        const char* name;
+        QRect geometry;
+        QFont font;
+        QColor text;
+        bool readOnly;
+    } boxes[] = {
+        {&查询, "查询", {544, 283, 185, 40}, face("黑体", 21.75), kOrangeBrown, false},
+        {&Text3, "Text3", {544, 367, 185, 29}, face("宋体", 15, true), Qt::black, true},
+        {&Text1, "Text1", {8, 480, 721, 33}, face("宋体", 15), kDarkBlue, true},
+    };
+    for (const auto& b : boxes) {
+        *b.box = box(this, b.name, b.geometry, b.font);
+        (*b.box)->setReadOnly(b.readOnly);
+        setColour(*b.box, QPalette::Text, b.text);
+    }
+    查询->setAlignment(Qt::AlignCenter);
 
     // The search box comes first in the tab order, so it has the focus when the window opens.
     setTabOrder(查询, mnuFindFiles);
