@@ -1,9 +1,9 @@
 #include "app/application.h"
 
 #include "platform/fonts.h"
-#include "qiaojiang/version.h"
 #include "platform/translations.h"
 #include "platform/window_style.h"
+#include "qiaojiang/version.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--help") == 0) {
             std::printf("usage: qiaojiang [--version] [--help] [Qt's own options]\n"
-                        "The windows of 巧匠宝典; see qiaojiang(1), and qiaojiang-cli(1) for the same logic without them.\n");
+                        "The windows of 巧匠宝典; see qiaojiang(1), and qiaojiang-cli(1) for the same logic "
+                        "without them.\n");
             return 0;
         }
     }
