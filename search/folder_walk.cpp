@@ -282,16 +282,19 @@ private:
         }
         bool wake;
         std::size_t idle;
+        std::size_t added;
         {
             std::lock_guard lock(m_mutex);
             for (auto it = node.children.rbegin(); it != node.children.rend(); ++it)
                 m_queue.push_back(*it);
+            // Once it is marked done the assembling thread takes the folder's children away.
+            added = node.children.size();
             node.state = Node::Done;
             wake = m_waiting;
             idle = m_idle;
         }
         // Wake only helpers that wait, and no more than there are new folders.
-        for (std::size_t i = 0; i < std::min(idle, node.children.size()); ++i)
+        for (std::size_t i = 0; i < std::min(idle, added); ++i)
             m_workReady.notify_one();
         if (wake)
             m_folderDone.notify_one();
