@@ -201,7 +201,8 @@ TEST(Form3Hands, DoubleClickOnEveryNodeSelectsItOnce) {
         handDoubleClick(w.tree->viewport(), w.tree->visualItemRect(item).center());
         QTest::qWait(1);
         EXPECT_LE(set.count(), 1) << item->text(0).toStdString();
-        if (item->childCount() == 0 && w.form.rowBox(1)) {
+        // (A compositor without a seat never makes the window active: no focus to look at there.)
+        if (item->childCount() == 0 && w.form.rowBox(1) && w.form.isActiveWindow()) {
             EXPECT_EQ(QApplication::focusWidget(), w.form.rowBox(1)) << item->text(0).toStdString();
         }
     }

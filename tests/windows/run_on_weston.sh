@@ -1,5 +1,7 @@
 #!/bin/sh
-# Runs the Wayland tests of the window test program on a headless weston of its own.
+# Runs the Wayland tests of the window test program on a headless weston of its own, and the
+# tests that drive the windows by the mouse alone (headless weston has no keyboard: Qt's Wayland
+# plugin cannot take a synthetic key there).
 # Usage: run_on_weston.sh WINDOW_TESTS
 # Exits 77 (skipped) when weston is missing or cannot start here.
 tests=$1
@@ -20,4 +22,5 @@ if [ ! -S "$runtime/$socket" ]; then
     echo "weston did not start:"; cat "$runtime/weston.log"; exit 77
 fi
 LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/wayland.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
-XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland "$tests" --gtest_filter='OnWayland.*'
+XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland "$tests" \
+    --gtest_filter='OnWayland.*:Form3Hands.DoubleClick*:SearchWindowHands.DoubleClickOnEveryFolder*:Figures.*'
