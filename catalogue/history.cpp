@@ -68,15 +68,6 @@ std::optional<HistoryEntry> parse(const std::string& text) {
                         {toUtf8(o.value(QStringLiteral("entry")).toString()), *names, *typed, *results}};
 }
 
-void makeFolders(const std::string& file) {
-    const std::string folder = file.substr(0, file.rfind('/'));
-    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        mkdir(folder.substr(0, slash).c_str(), 0700);
-        if (slash == std::string::npos)
-            break;
-    }
-}
-
 // The local time with its offset from UTC, to the second: 2026-12-18T18:30:00+08:00.
 std::string localTime() {
     const QDateTime now = QDateTime::currentDateTime();
@@ -142,7 +133,7 @@ void History::add(const SolvedCase& solved) {
     if (!m_file)
         return;
     HistoryEntry entry{localTime(), solved};
-    makeFolders(*m_file);
+    search::makePrivateFolders(m_file->substr(0, m_file->rfind('/')));
     int fd = open(m_file->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0)
         return;

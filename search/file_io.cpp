@@ -33,6 +33,17 @@ std::optional<std::string> readRegularFile(const std::string& path, std::size_t 
     return data;
 }
 
+bool makePrivateFolders(const std::string& folder) {
+    struct stat st;
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (stat(part.c_str(), &st) != 0 && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+}
+
 bool writeAll(int fd, std::string_view data) {
     for (std::size_t done = 0; done < data.size();) {
         ssize_t n = write(fd, data.data() + done, data.size() - done);

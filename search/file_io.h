@@ -13,6 +13,10 @@ namespace search {
 // is not a regular file or cannot be read.
 std::optional<std::string> readRegularFile(const std::string& path, std::size_t bound);
 
+// Makes a folder and the folders above it that are missing, private to the user (0700); true
+// when it is there afterwards.
+bool makePrivateFolders(const std::string& folder);
+
 // Writes all of `data` to an open file, going on after an interruption; false on any failure
 // (a full disk among them).
 bool writeAll(int fd, std::string_view data);

@@ -88,7 +88,7 @@ MoveResult copyAcross(const std::string& from, const std::string& to,
     int out = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (out < 0) {
         removeStaleTemporaries(folder);
-        temp = (folder == "/" ? "" : folder) + "/" + temporaryName();
+        temp = temporaryPathIn(folder);
         out = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     }
     if (out < 0) {

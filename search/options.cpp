@@ -1,5 +1,6 @@
 #include "search/options.h"
 
+#include "search/file_io.h"
 #include "search/qt_text.h"
 #include "search/xdg_paths.h"
 
@@ -42,12 +43,7 @@ void SearchOptions::setSmartMatching(bool on) {
     if (!m_file)
         return;
     // The folder is the user's alone, as the store's is.
-    const std::string folder = m_file->substr(0, m_file->rfind('/'));
-    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        mkdir(folder.substr(0, slash).c_str(), 0700);
-        if (slash == std::string::npos)
-            break;
-    }
+    makePrivateFolders(m_file->substr(0, m_file->rfind('/')));
     QSettings settings(qtPath(*m_file), QSettings::IniFormat);
     settings.setValue(QString::fromUtf8(kSmartKey), on);
     settings.sync();

@@ -1,5 +1,6 @@
 #include "search/program_store.h"
 
+#include "search/file_io.h"
 #include "search/file_names.h"
 #include "search/name_match.h"
 #include "search/qt_text.h"
@@ -75,16 +76,7 @@ std::optional<std::string> ProgramStore::findFile(const std::string& name) const
 bool ProgramStore::ensureFolder() const {
     if (!available())
         return false;
-    if (isFolder(m_folder))
-        return true;
-    // Make the folder and its parents, private to the user.
-    for (std::size_t slash = m_folder.find('/', 1);; slash = m_folder.find('/', slash + 1)) {
-        std::string part = m_folder.substr(0, slash);
-        if (!isFolder(part) && mkdir(part.c_str(), 0700) != 0)
-            return false;
-        if (slash == std::string::npos)
-            return true;
-    }
+    return isFolder(m_folder) || makePrivateFolders(m_folder);
 }
 
 std::optional<std::string> ProgramStore::registeredProgram(const std::string& extension) const {

@@ -40,6 +40,10 @@ std::string temporaryName() {
     return std::string(kPrefix) + std::to_string(getpid()) + "-" + tail + std::string(kSuffix);
 }
 
+std::string temporaryPathIn(const std::string& folder) {
+    return (folder == "/" ? "" : folder) + "/" + temporaryName();
+}
+
 void removeStaleTemporaries(const std::string& folder) {
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)

@@ -12,6 +12,9 @@ namespace search {
 // A fresh name for a temporary of this process: ".qiaojiang-<pid>-<random>.tmp".
 std::string temporaryName();
 
+// The path of a fresh temporary of this process in a folder.
+std::string temporaryPathIn(const std::string& folder);
+
 // Removes the temporaries in a folder that runs of the program no longer running left behind.
 void removeStaleTemporaries(const std::string& folder);
 

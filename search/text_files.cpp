@@ -54,7 +54,7 @@ bool writeSingleLine(const std::string& path, const std::string& text) {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
     removeStaleTemporaries(folder);
-    const std::string temp = (folder == "/" ? "" : folder) + "/" + temporaryName();
+    const std::string temp = temporaryPathIn(folder);
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
