@@ -1,23 +1,28 @@
 #!/usr/bin/env bash
 # The main window at rest, its animation running: the share of one core it uses over 10 s,
-# under Xvfb.
-#   bench/idle_cpu.sh
+# under Xvfb. At 24 bits the frames are kept by the X server; at 16 bits they cannot be and are
+# repainted, as on any display that stores pixels otherwise.
+#   bench/idle_cpu.sh [SECONDS]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-10}
 "$top/scripts/install-deps" xvfb xauth
 cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQJ_BUILD_TESTS=OFF >/dev/null
 cmake --build "$top/build" --target qiaojiang >/dev/null
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
 trap 'rm -rf "$runtime"' EXIT
-XDG_RUNTIME_DIR=$runtime xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-    "$0" & pid=$!
-    sleep 5 # the start, and the first turn that draws the pictures
-    ticks() { awk "{print \$14 + \$15}" /proc/$pid/stat; }
-    before=$(ticks); start=$(date +%s.%N)
-    sleep 10
-    after=$(ticks); end=$(date +%s.%N)
-    kill $pid
-    hz=$(getconf CLK_TCK)
-    echo "idle main window: $(echo "scale=2; 100 * ($after - $before) / $hz / ($end - $start)" | bc) % of one core over 10 s"
-' "$top/build/app/qiaojiang"
+for depth in 24 16; do
+    XDG_RUNTIME_DIR=$runtime xvfb-run -a -s "-screen 0 1024x768x$depth" bash -c '
+        "$0" & pid=$!
+        sleep 5 # the start, and the first turns that draw the pictures
+        # CPU time of every thread, in nanoseconds.
+        cpu() { cat /proc/$pid/task/*/schedstat | awk "{ns += \$1} END {printf \"%d\", ns}"; }
+        before=$(cpu); start=$(date +%s%N)
+        sleep "$1"
+        after=$(cpu); end=$(date +%s%N)
+        kill $pid
+        case $2 in 24) how="frames kept by the X server";; *) how="frames repainted";; esac
+        echo "idle main window, $2-bit display ($how): $(echo "scale=2; 100 * ($after - $before) / ($end - $start)" | bc) % of one core over $1 s"
+    ' "$top/build/app/qiaojiang" "$seconds" "$depth"
+done

@@ -1,5 +1,6 @@
 #include "platform/animation_player.h"
 
+#include "platform/server_pictures.h"
 #include "platform/window_style.h"
 
 #include <QPaintEvent>
@@ -41,11 +42,28 @@ AnimationPlayer::AnimationPlayer(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ShockwaveFlash1"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_timer.setInterval(kFrameMs);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        m_frame = (m_frame + 1) % static_cast<int>(360 / kDegreesPerFrame);
-        update(m_gears);
-    });
+    connect(&m_timer, &QTimer::timeout, this, &AnimationPlayer::nextFrame);
     layOut();
+}
+
+AnimationPlayer::~AnimationPlayer() = default;
+
+void AnimationPlayer::nextFrame() {
+    m_frame = (m_frame + 1) % static_cast<int>(360 / kDegreesPerFrame);
+    const int index = m_frame % kDistinctFrames;
+    if (m_server && m_server->pixelSize() != m_gears.size() * devicePixelRatioF())
+        layOut(); // on a screen of another scale: the pictures are drawn and sent anew
+    if (!m_serverTried) {
+        // Asked here rather than when shown: by the first frame the window is surely on screen.
+        m_serverTried = true;
+        m_server = ServerPictures::create(this, m_gears, kDistinctFrames);
+    }
+    if (m_server && !m_server->has(index) && !m_server->store(index, drawFrame(index).toImage()))
+        m_server.reset(); // a picture the server cannot take: repaint as everywhere else
+    if (m_server)
+        m_server->show(index);
+    else
+        update(m_gears);
 }
 
 void AnimationPlayer::setMovie(const QString& path) {
@@ -64,6 +82,11 @@ void AnimationPlayer::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     m_timer.stop();
     layOut(); // hidden, the pictures are let go
+}
+
+void AnimationPlayer::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    layOut();
 }
 
 void AnimationPlayer::resizeEvent(QResizeEvent* event) {
@@ -88,6 +111,8 @@ void AnimationPlayer::layOut() {
     m_sheet = QPixmap();
     for (QPixmap& f : m_frames)
         f = QPixmap();
+    m_server.reset();
+    m_serverTried = false;
 }
 
 // The small gear turns the other way, faster by the tooth ratio; the half-tooth offset lets its
@@ -135,10 +160,14 @@ void AnimationPlayer::drawGear(QPainter& p, const Gear& g, double degrees) const
 // first time it is shown.
 const QPixmap& AnimationPlayer::frame(int index) {
     QPixmap& f = m_frames[index];
+    if (f.isNull() || f.devicePixelRatio() != devicePixelRatioF())
+        f = drawFrame(index);
+    return f;
+}
+
+QPixmap AnimationPlayer::drawFrame(int index) {
     const qreal ratio = devicePixelRatioF();
-    if (!f.isNull() && f.devicePixelRatio() == ratio)
-        return f;
-    f = QPixmap(m_gears.size() * ratio);
+    QPixmap f(m_gears.size() * ratio);
     f.setDevicePixelRatio(ratio);
     QPainter p(&f);
     p.drawPixmap(QPoint(0, 0), sheet(),
@@ -147,6 +176,7 @@ const QPixmap& AnimationPlayer::frame(int index) {
     p.translate(-m_gears.topLeft());
     drawGear(p, m_big, index * kDegreesPerFrame);
     drawGear(p, m_small, smallAngle(index));
+    p.end();
     return f;
 }
 

@@ -6,21 +6,29 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
 namespace platform {
+
+class ServerPictures;
 
 // The main window's decorative animation: two meshing gears turning
 // on a drafting sheet, drawn by the program itself. The movie path is kept, as the window sets it.
 // The animation runs only while the widget is visible; hidden, it uses no time at all. Shown, it
 // costs little: the square the gears turn in is drawn once for each of the few positions they
-// take, sheet and gears together, and each frame only puts that picture in place.
+// take, sheet and gears together, and each frame only puts that picture in place. On X11 the
+// pictures are kept by the server and nothing is repainted here at all.
 class AnimationPlayer : public QWidget {
     Q_OBJECT
 public:
     explicit AnimationPlayer(QWidget* parent = nullptr);
+    ~AnimationPlayer() override;
 
     void setMovie(const QString& path);
     QString movie() const { return m_movie; }
     bool isRunning() const { return m_timer.isActive(); }
+    // Whether the frames are put in place by the X server rather than repainted.
+    bool framesOnServer() const { return m_server != nullptr; }
     double angle() const { return m_frame * kDegreesPerFrame; }
 
     static constexpr int kFrameMs = 66; // about 15 frames a second is plenty for a slow turn
@@ -34,6 +42,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     struct Gear {
@@ -46,6 +55,8 @@ private:
     void layOut();
     const QPixmap& sheet();
     const QPixmap& frame(int index);
+    QPixmap drawFrame(int index);
+    void nextFrame();
     void drawGear(QPainter& p, const Gear& g, double degrees) const;
     double smallAngle(int frame) const;
 
@@ -54,6 +65,8 @@ private:
     QRect m_gears; // the square the gears turn in
     QPixmap m_sheet;
     QPixmap m_frames[kDistinctFrames];
+    std::unique_ptr<ServerPictures> m_server;
+    bool m_serverTried = false; // once per showing, and again after a change of geometry
     QTimer m_timer;
     int m_frame = 0; // the large gear has turned by m_frame × kDegreesPerFrame
 };
