@@ -107,9 +107,17 @@ bool ServerPictures::store(int index, const QImage& picture) {
         return false;
     unsigned& pixmap = m_pixmaps[static_cast<size_t>(index)];
     if (!pixmap) {
-        pixmap = xcb_generate_id(c);
-        xcb_create_pixmap(c, static_cast<uint8_t>(m_depth), pixmap, m_drawable,
-                          static_cast<uint16_t>(m_pixels.width()), static_cast<uint16_t>(m_pixels.height()));
+        // Checked: a server short of memory refuses it, and the frames are then repainted.
+        const xcb_pixmap_t id = xcb_generate_id(c);
+        xcb_generic_error_t* error =
+            xcb_request_check(c, xcb_create_pixmap_checked(c, static_cast<uint8_t>(m_depth), id, m_drawable,
+                                                           static_cast<uint16_t>(m_pixels.width()),
+                                                           static_cast<uint16_t>(m_pixels.height())));
+        if (error) {
+            std::free(error);
+            return false;
+        }
+        pixmap = id;
     }
     const int band = static_cast<int>(limit / stride);
     for (int top = 0; top < rgb.height(); top += band) {
