@@ -2,6 +2,7 @@
 #include "app/application.h"
 #include "app/navigator.h"
 #include "app/single_instance.h"
+#include "platform/display_check.h"
 #include "qiaojiang/version.h"
 #include "search/folder_walk.h"
 
@@ -9,9 +10,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 int main(int argc, char** argv) {
+    const char* platformOption = nullptr; // Qt's -platform NAME
     for (int i = 1; i < argc; ++i) {
+        if ((std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) &&
+            i + 1 < argc)
+            platformOption = argv[i + 1];
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("qiaojiang %s\n", app::kVersion);
             return 0;
@@ -22,6 +28,10 @@ int main(int argc, char** argv) {
                         "without them.\n");
             return 0;
         }
+    }
+    if (const std::string problem = platform::displayProblem(platformOption); !problem.empty()) {
+        std::fprintf(stderr, "qiaojiang: %s\n", problem.c_str());
+        return 1;
     }
     search::raiseDescriptorLimit();
     QApplication app(argc, argv);

@@ -179,6 +179,23 @@ TEST(AnimationPlayer, RunsOnlyWhileVisible) {
     EXPECT_TRUE(form.player()->isRunning());
 }
 
+// With no display at all (an empty environment, an X display nobody serves, a platform asked for
+// whose display is missing) the program says so and ends, rather than aborting inside Qt.
+TEST(ProgramStart, WithoutADisplayEndsWithAMessage) {
+    const QList<QStringList> environments = {
+        {}, {"DISPLAY=:93"}, {"QT_QPA_PLATFORM=wayland", "XDG_RUNTIME_DIR=/nonexistent"}};
+    for (const QStringList& variables : environments) {
+        QProcess program;
+        program.setProgram(QStringLiteral(QJ_PROGRAM_PATH));
+        program.setEnvironment(variables);
+        program.start();
+        ASSERT_TRUE(program.waitForFinished(10000)) << variables.join(' ').toStdString();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << variables.join(' ').toStdString();
+        EXPECT_EQ(program.exitCode(), 1) << variables.join(' ').toStdString();
+        EXPECT_TRUE(program.readAllStandardError().contains("no display")) << variables.join(' ').toStdString();
+    }
+}
+
 // A second start finds the lock of the first, shows the message and ends; the first goes on.
 TEST(SingleInstance, ASecondStartIsRefused) {
     QTemporaryDir runtime;
