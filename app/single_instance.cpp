@@ -1,10 +1,12 @@
 #include "app/single_instance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QStandardPaths>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 
@@ -21,6 +23,11 @@ QString SingleInstance::lockPath() {
 }
 
 bool SingleInstance::acquire() {
+    // Something other than a file in the lock's place (a FIFO would hold the start up for ever
+    // once Qt reads it to see whose lock it is): no lock to take, and the program starts.
+    struct stat st;
+    if (lstat(QFile::encodeName(lockPath()).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return true;
     if (m_lock->tryLock(0))
         return true;
     if (m_lock->error() != QLockFile::LockFailedError)

@@ -2,6 +2,7 @@
 
 #include "search/file_io.h"
 #include "search/qt_text.h"
+#include "search/temporaries.h"
 #include "search/xdg_paths.h"
 
 #include <QDateTime>
@@ -117,8 +118,10 @@ bool History::rewrite(const std::vector<HistoryEntry>& oldestFirst) const {
     std::string data;
     for (const HistoryEntry& e : oldestFirst)
         data += line(e);
-    const std::string temp = *m_file + ".new";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const std::string folder = m_file->substr(0, m_file->rfind('/'));
+    search::removeStaleTemporaries(folder);
+    const std::string temp = search::temporaryPathIn(folder);
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     bool ok = search::writeAll(fd, data) && fsync(fd) == 0;
@@ -134,23 +137,21 @@ void History::add(const SolvedCase& solved) {
         return;
     HistoryEntry entry{localTime(), solved};
     search::makePrivateFolders(m_file->substr(0, m_file->rfind('/')));
-    int fd = open(m_file->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    // Without blocking, and only into a regular file: a FIFO put in its place must not hold the
+    // window up, nor anything but a file take the case.
+    int fd = open(m_file->c_str(), O_RDWR | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
-    // A line left without its end by a crash is closed first, so that this one stands on its own.
     struct stat st;
-    std::string text = line(entry);
-    if (fstat(fd, &st) == 0 && st.st_size > 0) {
-        char last = '\n';
-        int in = open(m_file->c_str(), O_RDONLY | O_CLOEXEC);
-        if (in >= 0) {
-            if (pread(in, &last, 1, st.st_size - 1) != 1)
-                last = '\n';
-            close(in);
-        }
-        if (last != '\n')
-            text.insert(0, "\n");
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return;
     }
+    // A line left without its end by a crash is closed first, so that this one stands on its own.
+    std::string text = line(entry);
+    char last = '\n';
+    if (st.st_size > 0 && pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
+        text.insert(0, "\n");
     const bool written = search::writeAll(fd, text);
     close(fd);
     if (!m_loaded) {

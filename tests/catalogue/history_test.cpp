@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -82,6 +83,31 @@ TEST(History, NowhereToKeepItIsNoFault) {
     catalogue::History unwritable(std::string("/proc/qiaojiang/history"));
     unwritable.add(rectangle("3"));
     EXPECT_TRUE(unwritable.entries().empty());
+}
+
+// A FIFO where the history or the folder's temporaries belong holds nothing up (opening one to
+// write would wait for a reader forever), and the next rewrite leaves no temporary behind.
+TEST(History, AFifoInItsPlaceHoldsNothingUp) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string fifo = folder + "/fifo-history";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    catalogue::History history(fifo);
+    history.add(rectangle("3"));
+    EXPECT_TRUE(history.entries().empty());
+    history.clear("长方形");
+
+    const std::string file = folder + "/history";
+    catalogue::History real(file);
+    real.add(rectangle("3"));
+    ASSERT_EQ(mkfifo((file + ".new").c_str(), 0600), 0); // the name a rewrite once used
+    real.clear("长方形");
+    EXPECT_TRUE(real.entries().empty());
+    EXPECT_EQ(slurp(file), "");
+    int left = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        left += e.path().filename().string().rfind(".qiaojiang-", 0) == 0;
+    EXPECT_EQ(left, 0);
 }
 
 // The copy text for a plane figure, a gear and the expression layout; the session tells every

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 TEST(Form1, LayoutAndButtonsInOrder) {
@@ -192,7 +194,8 @@ TEST(ProgramStart, WithoutADisplayEndsWithAMessage) {
         ASSERT_TRUE(program.waitForFinished(10000)) << variables.join(' ').toStdString();
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << variables.join(' ').toStdString();
         EXPECT_EQ(program.exitCode(), 1) << variables.join(' ').toStdString();
-        EXPECT_TRUE(program.readAllStandardError().contains("no display")) << variables.join(' ').toStdString();
+        EXPECT_TRUE(program.readAllStandardError().contains("no display"))
+            << variables.join(' ').toStdString();
     }
 }
 
@@ -238,14 +241,18 @@ TEST(SingleInstance, ASecondStartIsRefused) {
 }
 
 // Only a lock held by a living copy means "already running": where the lock cannot be taken for
-// any other reason (here its place is taken by a folder), the program starts and says nothing.
+// any other reason (its place taken by a folder, or by a FIFO, which must not hold the start up),
+// the program starts and says nothing.
 TEST(SingleInstance, AnUnusableRuntimeFolderIsNoReasonNotToStart) {
-    QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    ASSERT_TRUE(QDir().mkpath(app::SingleInstance::lockPath()));
-    app::SingleInstance instance;
-    EXPECT_TRUE(instance.acquire());
+    for (const bool fifo : {false, true}) {
+        QTemporaryDir runtime;
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray lock = QFile::encodeName(app::SingleInstance::lockPath());
+        ASSERT_EQ(fifo ? mkfifo(lock.constData(), 0600) : mkdir(lock.constData(), 0700), 0);
+        app::SingleInstance instance;
+        EXPECT_TRUE(instance.acquire()) << (fifo ? "FIFO" : "folder");
+    }
     qunsetenv("XDG_RUNTIME_DIR");
 }
 
