@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace search {
@@ -22,6 +23,14 @@ QString qtPath(const std::string& path) {
     return toQString(path);
 }
 
+// QSettings reads its file whole, and again before it writes: something other than a file in
+// its place (a FIFO would hold the window up for ever) is left alone, and the options last the
+// run. A file that is not there yet is made when an option is first set.
+bool usable(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode);
+}
+
 } // namespace
 
 std::optional<std::string> SearchOptions::standardFile() {
@@ -32,7 +41,7 @@ std::optional<std::string> SearchOptions::standardFile() {
 }
 
 SearchOptions::SearchOptions(std::optional<std::string> file) : m_file(std::move(file)) {
-    if (m_file) {
+    if (m_file && usable(*m_file)) {
         QSettings settings(qtPath(*m_file), QSettings::IniFormat);
         m_smart = settings.value(QString::fromUtf8(kSmartKey), false).toBool();
     }
@@ -44,6 +53,8 @@ void SearchOptions::setSmartMatching(bool on) {
         return;
     // The folder is the user's alone, as the store's is.
     makePrivateFolders(m_file->substr(0, m_file->rfind('/')));
+    if (!usable(*m_file))
+        return;
     QSettings settings(qtPath(*m_file), QSettings::IniFormat);
     settings.setValue(QString::fromUtf8(kSmartKey), on);
     settings.sync();

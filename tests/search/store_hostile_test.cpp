@@ -3,6 +3,7 @@
 #include "platform/shell_launcher.h"
 #include "search/move_destination.h"
 #include "search/move_file.h"
+#include "search/options.h"
 #include "search/program_store.h"
 #include "search/search_dialogs.h"
 #include "search/search_texts.h"
@@ -135,6 +136,21 @@ TEST(HostileStore, AFifoInTheStoreIsNoFile) {
     EXPECT_EQ(store.defaultFolder(), std::nullopt);
     EXPECT_EQ(store.registeredProgram("txt"), std::nullopt);
     EXPECT_EQ(search::readFirstLine(folder + "/MRLJ.txt"), std::nullopt);
+}
+
+// The same for the search window's options: not read, and switching an option does not wait on
+// it either; the choice lasts the run.
+TEST(HostileStore, AFifoForTheOptionsIsNoFile) {
+    QTemporaryDir d;
+    const std::string file = d.path().toStdString() + "/qiaojiang.conf";
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    search::SearchOptions options(file);
+    EXPECT_FALSE(options.smartMatching());
+    options.setSmartMatching(true);
+    EXPECT_TRUE(options.smartMatching());
+    struct stat st;
+    ASSERT_EQ(lstat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "left as it was";
 }
 
 struct RefusingDialogs : search::SearchDialogs {
