@@ -48,7 +48,8 @@ std::unique_ptr<ServerPictures> ServerPictures::create(QWidget* widget, const QR
         return nullptr;
 
     std::unique_ptr<ServerPictures> pictures(new ServerPictures);
-    QWindow& w = pictures->m_window;
+    pictures->m_window = new QWindow;
+    QWindow& w = *pictures->m_window;
     w.setFlags(Qt::Widget | Qt::WindowTransparentForInput);
     w.setParent(native->windowHandle());
     w.setGeometry(QRect(widget->mapTo(native, area.topLeft()), area.size()));
@@ -79,10 +80,10 @@ std::unique_ptr<ServerPictures> ServerPictures::create(QWidget* widget, const QR
 }
 
 ServerPictures::~ServerPictures() {
+    delete m_window.data();
     auto* c = static_cast<xcb_connection_t*>(m_connection);
     if (!c)
         return;
-    m_window.hide();
     for (unsigned p : m_pixmaps)
         if (p)
             xcb_free_pixmap(c, p);
@@ -131,7 +132,7 @@ bool ServerPictures::store(int index, const QImage& picture) {
 }
 
 void ServerPictures::show(int index) {
-    if (!has(index))
+    if (!has(index) || !m_window)
         return;
     auto* c = static_cast<xcb_connection_t*>(m_connection);
     const uint32_t background = m_pixmaps[static_cast<size_t>(index)];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QRect>
 #include <QWindow>
 
@@ -39,7 +40,8 @@ public:
 private:
     ServerPictures() = default;
 
-    QWindow m_window;
+    // A child of the widget's top-level window, which takes it along if it goes first.
+    QPointer<QWindow> m_window;
     QSize m_pixels;
     void* m_connection = nullptr; // xcb_connection_t, Qt's own
     unsigned m_drawable = 0;      // the window's X id

@@ -81,4 +81,17 @@ TEST(OnX11, NoFrameStaysOnceTheAnimationIsHidden) {
     EXPECT_EQ(form.player()->framesOnServer(), form.screen()->depth() >= 24);
 }
 
+// A main window closed for good while its animation runs takes the server's frames with it.
+TEST(OnX11, AWindowDestroyedWhileItsAnimationRuns) {
+    if (!onX11())
+        GTEST_SKIP() << "needs an X server";
+    for (int round = 0; round < 3; ++round) {
+        auto* form = new shell::Form1;
+        showAtRest(*form);
+        EXPECT_EQ(form->player()->framesOnServer(), form->screen()->depth() >= 24);
+        delete form;
+        QTest::qWait(50);
+    }
+}
+
 } // namespace
