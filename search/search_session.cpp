@@ -13,8 +13,14 @@ namespace search {
 
 namespace {
 
-constexpr std::string_view kSystemRoots[] = {"/proc", "/sys", "/dev", "/snap", "/run"};
-constexpr std::string_view kSystemTypes[] = {"squashfs"};
+constexpr std::string_view kSystemRoots[] = {"/proc", "/sys",     "/dev",     "/snap",
+                                             "/run",  "/var/run", "/var/lock"};
+// Besides packages' images, the kernel's file systems without documents, wherever they are
+// mounted, and autofs: the point a volume is mounted on when first used.
+constexpr std::string_view kSystemTypes[] = {
+    "squashfs", "autofs",      "rootfs",     "proc",   "sysfs",   "cgroup",     "cgroup2",   "devpts",
+    "debugfs",  "tracefs",     "securityfs", "pstore", "bpf",     "configfs",   "selinuxfs", "smackfs",
+    "efivarfs", "binfmt_misc", "nsfs",       "mqueue", "fusectl", "rpc_pipefs", "hugetlbfs", "devtmpfs"};
 
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;

@@ -5,6 +5,7 @@
 // as qiaojiang-cli find runs it.
 
 #include "search/folder_walk.h"
+#include "search/mount_table.h"
 #include "search/program_store.h"
 
 #include <optional>
@@ -13,12 +14,8 @@
 
 namespace search {
 
-struct MountedVolume {
-    std::string root; // as the mount table gives it
-    std::string type; // the file system's type, such as "ext4" or "squashfs"
-};
-
-// Whether a volume holds no documents: the kernel's own, run-time state, packages' images.
+// Whether a volume holds no documents: the kernel's own, run-time state, packages' images,
+// automount points (the volume mounted there has a line of its own).
 bool isSystemVolume(const MountedVolume& volume);
 
 // The roots the drive picker offers: always "/" and the home folder's volume (a chroot or a

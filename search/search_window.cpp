@@ -32,7 +32,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
-#include <QStorageInfo>
 #include <QUrl>
 
 #include <sys/stat.h>
@@ -213,15 +212,15 @@ SearchWindow::~SearchWindow() {
 }
 
 void SearchWindow::fillDrives() {
-    std::vector<MountedVolume> mounted;
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
-        if (volume.isValid())
-            mounted.push_back({fromByteArray(QFile::encodeName(volume.rootPath())),
-                               fromByteArray(volume.fileSystemType())});
-    QStorageInfo homeVolume(toQString(homeFolder()));
+    // From the mount table alone: asking a volume anything could wait for ever on a share
+    // whose server is gone.
+    const std::vector<MountedVolume> mounted = mountedVolumes();
+    std::vector<std::string> roots;
+    for (const MountedVolume& v : mounted)
+        roots.push_back(v.root);
+    const int home = volumeOf(roots, homeFolder());
     Drive1->clear();
-    for (const std::string& root : pickerVolumes(
-             mounted, homeVolume.isValid() ? fromByteArray(QFile::encodeName(homeVolume.rootPath())) : ""))
+    for (const std::string& root : pickerVolumes(mounted, home < 0 ? "" : roots[static_cast<size_t>(home)]))
         Drive1->addItem(toQString(displayPath(root)), toByteArray(root));
 }
 
