@@ -159,6 +159,23 @@ std::string_view moveRefusal(MoveResult result) {
     return "the file system refused the move";
 }
 
+std::string_view moveRefusalText(MoveResult result) {
+    switch (result) {
+    case MoveResult::Moved:
+    case MoveResult::DestinationTaken:
+        return "";
+    case MoveResult::SourceChanged:
+        return "文件在移动时被改动了，没有移动，仍在原处。";
+    case MoveResult::NotRegularFile:
+        return "这不是一个普通文件，没有移动。";
+    case MoveResult::NoSpace:
+        return "目标磁盘已满，文件没有移动，仍在原处。";
+    case MoveResult::Failed:
+        break;
+    }
+    return "文件不能移到那里（没有权限，或文件夹不存在），仍在原处。";
+}
+
 MoveResult moveFile(const std::string& from, const std::string& to,
                     const std::function<bool(const char*)>& failAt) {
     // A name is bytes up to the first NUL: a path holding one is not the path it seems.

@@ -18,6 +18,11 @@ enum class MoveResult {
 // Why a move was refused, as one line for a person (English, for the command line).
 std::string_view moveRefusal(MoveResult result);
 
+// The same for the search window's status line, where the file stays; empty for a move that
+// was made or whose destination was taken meanwhile (that one passes in silence, as a taken
+// destination always does there).
+std::string_view moveRefusalText(MoveResult result);
+
 // Moves a file to a new path, never replacing what is there, even when it appears meanwhile.
 // Within a file system it is a rename; across file systems the file is copied beside its new
 // place, with its mode and times, flushed, linked in under its new name, and only then removed

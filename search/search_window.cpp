@@ -288,7 +288,9 @@ void SearchWindow::folderChanged() {
 }
 
 void SearchWindow::saveDefaultFolder() {
-    m_store.saveDefaultFolder(Dir1->folder());
+    // A full disk or a folder that cannot be written: said, since nothing else shows it.
+    if (!m_store.saveDefaultFolder(Dir1->folder()))
+        showReport(Text1, m_store.available() ? kDefaultFolderNotSaved : kNoStoreText);
 }
 
 void SearchWindow::startSearch() {
@@ -438,18 +440,21 @@ void SearchWindow::moveSelected() {
     if (m_mover.joinable())
         m_mover.join();
     m_mover = std::thread([this, from, destination = *to, row] {
-        bool moved = moveFile(from, destination) == MoveResult::Moved;
+        const MoveResult result = moveFile(from, destination);
         QMetaObject::invokeMethod(
-            this, [this, from, destination, row, moved] { moveDone(from, destination, row, moved); },
+            this, [this, from, destination, row, result] { moveDone(from, destination, row, result); },
             Qt::QueuedConnection);
     });
 }
 
-void SearchWindow::moveDone(const std::string& from, const std::string& to, int row, bool moved) {
+void SearchWindow::moveDone(const std::string& from, const std::string& to, int row, MoveResult result) {
     m_moving = false;
     YiDong->setEnabled(true);
+    // A refused move is said, or the user would take the file for moved.
+    if (const std::string_view refusal = moveRefusalText(result); !refusal.empty())
+        showReport(Text1, std::string(refusal));
     // The entry follows the file, so that a click opens it where it now is.
-    if (moved && row < static_cast<int>(m_results.size()) &&
+    if (result == MoveResult::Moved && row < static_cast<int>(m_results.size()) &&
         followMove(m_results[static_cast<std::size_t>(row)], from, to)) {
         const SearchResult& r = m_results[static_cast<std::size_t>(row)];
         List1->item(row)->setText(toQString(visibleText(r.displayName)));

@@ -8,6 +8,7 @@
 
 #include "search/background_search.h"
 #include "search/folder_walk.h"
+#include "search/move_file.h"
 #include "search/options.h"
 #include "search/program_store.h"
 
@@ -69,7 +70,7 @@ private:
     void escape();
     void openResult(int row);
     void moveSelected();
-    void moveDone(const std::string& from, const std::string& to, int row, bool moved);
+    void moveDone(const std::string& from, const std::string& to, int row, MoveResult result);
     void saveDefaultFolder();
     void driveChanged(int index);
     void folderChanged();

@@ -4,6 +4,7 @@
 #include "search/search_dialogs.h"
 #include "search/search_window.h"
 #include "search/start_folder.h"
+#include "text_fit_check.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -149,6 +150,32 @@ TEST(SearchWindow, SearchListsOpensAndMoves) {
     EXPECT_EQ(list->item(1)->text(), QStringLiteral("notes-abc.txt"));
 }
 
+// A move or a save the file system refuses is said in the status line: the file stays, and
+// nothing else would show that it did.
+TEST(SearchWindow, RefusedMovesAndSavesAreSaid) {
+    Fixture f;
+    f.search(QStringLiteral("abc"));
+    QListWidget* list = f.child<QListWidget>("List1");
+    list->setCurrentRow(1);
+    f.dialogs.destination = f.root + "/no such folder/notes.txt";
+    QSignalSpy moved(f.window.get(), &search::SearchWindow::moveFinished);
+    QTest::mouseClick(f.child<QPushButton>("YiDong"), Qt::LeftButton);
+    ASSERT_TRUE(moved.wait(15000));
+    EXPECT_TRUE(fs::exists(f.root + "/notes-abc.txt"));
+    EXPECT_EQ(f.text("Text1"), QStringLiteral("文件不能移到那里（没有权限，或文件夹不存在），仍在原处。"));
+    expectAllTextsFit(f.window.get(), "a refused move");
+
+    // The store's folder cannot be made: a file stands where its parent folder should be.
+    std::ofstream(f.root + "/blocker") << "x";
+    search::ProgramStore broken(f.root + "/blocker/打开程序");
+    search::SearchWindow window(broken, f.launcher, f.dialogs);
+    window.show();
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("Text1"))->text(),
+              QStringLiteral("默认搜索路径没有保存：文件夹不能写入，或磁盘已满。"));
+    expectAllTextsFit(&window, "a refused save");
+}
+
 TEST(SearchWindow, EmptyTextDoesNothingAndEscapeLeavesWhenIdle) {
     Fixture f;
     f.search(QStringLiteral("abc"));
@@ -279,12 +306,6 @@ TEST(SearchWindowHands, MisleadingNamesShowTheirMarks) {
     f.clickRow(0);
     EXPECT_EQ(f.launcher.opened.back(), "/usr/bin/editor " + broken);
 }
-
-} // namespace
-
-#include "text_fit_check.h"
-
-namespace {
 
 // The type box shows the longest reports whole, for four- and eight-letter extensions.
 TEST(SearchWindowTextsFit, TheLongestReports) {
