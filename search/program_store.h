@@ -23,6 +23,7 @@ inline constexpr const char* kReservedExtensionText =
 inline constexpr const char* kUnsafeExtensionText = "文件后缀名中不能有 / 、\\ 或控制字符！";
 // Said once by the search window when there is no home folder, and so nowhere to keep anything.
 inline constexpr const char* kNoStoreText = "没有用户主文件夹：默认搜索路径和打开程序都不能保存。";
+inline constexpr const char* kProgramNotSaved = "打开程序没有保存：文件夹不能写入，或磁盘已满。";
 inline constexpr const char* kDefaultFolderNotSaved = "默认搜索路径没有保存：文件夹不能写入，或磁盘已满。";
 
 // The folder of one-line files beside the program: one association file per extension

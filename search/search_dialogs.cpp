@@ -14,7 +14,11 @@ RegisterResult registerThroughDialogs(const ProgramStore& store, SearchDialogs& 
     std::optional<std::string> program = dialogs.chooseProgram();
     if (!program)
         return RegisterResult::NoProgram;
-    return store.registerProgram(*typed, *program);
+    const RegisterResult result = store.registerProgram(*typed, *program);
+    // Said, or the next document of the type would open as if nothing had been chosen.
+    if (result == RegisterResult::WriteFailed)
+        dialogs.refuseExtension(store.available() ? kProgramNotSaved : kNoStoreText);
+    return result;
 }
 
 } // namespace search

@@ -202,6 +202,22 @@ TEST(HostileStore, RegistrationsThatWouldBreakTheStore) {
     EXPECT_EQ(ours, 1);
 }
 
+// A registration the store cannot keep (its folder cannot be made; no home at all) is said.
+TEST(HostileStore, ARegistrationThatCannotBeSavedIsSaid) {
+    QTemporaryDir d;
+    put(d.path().toStdString() + "/blocker", "x");
+    const std::pair<search::ProgramStore, const char*> cases[] = {
+        {search::ProgramStore(d.path().toStdString() + "/blocker/打开程序"), search::kProgramNotSaved},
+        {search::ProgramStore(std::string()), search::kNoStoreText},
+    };
+    for (const auto& [store, said] : cases) {
+        RefusingDialogs dialogs;
+        dialogs.extension = "txt";
+        EXPECT_EQ(search::registerThroughDialogs(store, dialogs), search::RegisterResult::WriteFailed);
+        EXPECT_EQ(dialogs.refusals, std::vector<std::string>{said});
+    }
+}
+
 // Without HOME the store is under the home the password database gives; never in /tmp. With no
 // home at all there is no store.
 TEST(HostileStore, AnEmptyEnvironmentPutsNoStoreInASharedFolder) {
