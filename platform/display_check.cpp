@@ -49,11 +49,15 @@ std::string displayProblem(const char* chosen) {
     const bool wayland = platform.empty() || platform.rfind("wayland", 0) == 0;
     if (!x11 && !wayland)
         return "";
+    // In a Wayland session Qt tries Wayland first: asked first here too, so that a compositor
+    // that starts its X server on demand is not made to start it for nothing.
+    if (wayland && environment("XDG_SESSION_TYPE") == "wayland" && waylandAnswers())
+        return "";
     if (x11 && x11Answers())
         return "";
     if (wayland && waylandAnswers()) {
-        if (platform.empty() && !chosen)
-            ::setenv("QT_QPA_PLATFORM", "wayland", 1);
+        if (platform.empty())
+            ::setenv("QT_QPA_PLATFORM", "wayland", 1); // not X11 first, which would abort
         return "";
     }
     return "no display to show the windows on: neither DISPLAY nor WAYLAND_DISPLAY names one that "
