@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 namespace search {
 
@@ -31,6 +32,44 @@ std::optional<std::string> readRegularFile(const std::string& path, std::size_t 
     if (data.size() > bound)
         data.resize(bound);
     return data;
+}
+
+int openFolderPath(const std::string& path, int flags) {
+    flags |= O_DIRECTORY | O_CLOEXEC;
+    if (path.size() < PATH_MAX)
+        return open(path.c_str(), flags);
+    // Pieces of whole names, each shorter than PATH_MAX; the first keeps the path's leading '/'.
+    int fd = AT_FDCWD;
+    for (std::size_t start = 0; start < path.size();) {
+        std::size_t end = path.size();
+        if (end - start >= PATH_MAX) {
+            end = path.rfind('/', start + PATH_MAX - 1);
+            if (end == std::string::npos || end <= start) {
+                if (fd != AT_FDCWD)
+                    close(fd);
+                errno = ENAMETOOLONG; // one name longer than any path: no folder has it
+                return -1;
+            }
+        }
+        const std::string piece = path.substr(start, end - start);
+        const bool last = end == path.size();
+        // The pieces on the way are only passed through; the last is opened as asked.
+        int next =
+            openat(fd, piece.empty() ? "/" : piece.c_str(), last ? flags : O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd != AT_FDCWD)
+            close(fd);
+        if (next < 0)
+            return -1;
+        fd = next;
+        start = end + 1;
+        if (start >= path.size() && !last) {
+            // The path ended in '/': the folder reached is the one asked for, opened as asked.
+            int again = openat(fd, ".", flags);
+            close(fd);
+            return again;
+        }
+    }
+    return fd;
 }
 
 bool makePrivateFolders(const std::string& folder) {

@@ -13,6 +13,11 @@ namespace search {
 // is not a regular file or cannot be read.
 std::optional<std::string> readRegularFile(const std::string& path, std::size_t bound);
 
+// Opens a folder by its path with open(2)'s `flags` (O_DIRECTORY and O_CLOEXEC are added), also
+// when the path is longer than the system takes at once (PATH_MAX): then piece by piece, each
+// opened inside the one before. -1 on failure, with errno set.
+int openFolderPath(const std::string& path, int flags);
+
 // Makes a folder and the folders above it that are missing, private to the user (0700); true
 // when it is there afterwards.
 bool makePrivateFolders(const std::string& folder);

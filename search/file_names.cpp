@@ -1,11 +1,15 @@
 #include "search/file_names.h"
 
+#include "search/file_io.h"
+
 #include "search/qt_text.h"
 
 #include <QByteArray>
 #include <QStringDecoder>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -48,8 +52,13 @@ bool isValidUtf8(std::string_view s) {
 }
 
 bool isFolder(const std::string& path) {
-    struct stat st;
-    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (path.empty())
+        return false;
+    // Opened only as a place, which needs no right to read it, and at any depth.
+    const int fd = openFolderPath(path, O_PATH);
+    if (fd >= 0)
+        close(fd);
+    return fd >= 0;
 }
 
 namespace {

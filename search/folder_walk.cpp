@@ -1,5 +1,7 @@
 #include "search/folder_walk.h"
 
+#include "search/file_io.h"
+
 #include "search/file_names.h"
 #include "search/name_match.h"
 
@@ -383,7 +385,7 @@ private:
         } else {
             // Back at the top: the start folder by its path, as the walk first opened it.
             Node* root = chain.back();
-            fd = open(root->name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            fd = openFolderPath(root->name, O_RDONLY);
             struct stat rs;
             if (fd >= 0 && (fstat(fd, &rs) != 0 || FolderId{rs.st_dev, rs.st_ino} != root->id)) {
                 close(fd);
@@ -411,7 +413,7 @@ private:
     // Opens a folder: the start folder by its path, every other one through its parent.
     int openFolder(Node& node, struct stat& st) {
         if (!node.parent) {
-            int fd = open(node.name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            int fd = openFolderPath(node.name, O_RDONLY);
             if (fd >= 0 && fstat(fd, &st) != 0) {
                 close(fd);
                 return -1;

@@ -1,5 +1,7 @@
 #include "search/subfolders.h"
 
+#include "search/file_io.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +13,7 @@ namespace search {
 
 std::vector<std::string> listSubfolders(const std::string& folder, const std::atomic<bool>* cancelled) {
     std::vector<std::string> names;
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = openFolderPath(folder, O_RDONLY);
     if (fd < 0)
         return names;
     DIR* dir = fdopendir(fd);

@@ -1,7 +1,9 @@
 // The search core against file systems that work against it: trees deeper than PATH_MAX,
 // folders swapped for links while the walk runs, names in no encoding the program expects.
+#include "search/file_names.h"
 #include "search/folder_walk.h"
 #include "search/name_match.h"
+#include "search/subfolders.h"
 
 #include <QTemporaryDir>
 
@@ -104,6 +106,21 @@ TEST(HostileWalk, TreesDeeperThanPathMaxAreSearchedCompletely) {
     };
     search::WalkOutcome o = search::walkFolders(d.root, "hit", searching, options);
     EXPECT_EQ(names(o), std::vector<std::string>(expected.begin(), expected.begin() + 4));
+
+    // A start folder whose own path is longer than PATH_MAX: a folder all the same, listed by
+    // the picker and searched (levels 4000 to 4999 hold hit4000 and hit4500).
+    std::string deep = d.root;
+    for (int level = 0; level < 4000; ++level)
+        deep += "d/";
+    ASSERT_GT(deep.size(), static_cast<std::size_t>(PATH_MAX));
+    EXPECT_TRUE(search::isFolder(deep));
+    EXPECT_TRUE(search::isFolder(deep.substr(0, deep.size() - 1))) << "without its last separator";
+    EXPECT_FALSE(search::isFolder(deep + "hit4000")) << "a file";
+    EXPECT_FALSE(search::isFolder(deep + "missing"));
+    EXPECT_EQ(search::listSubfolders(deep), std::vector<std::string>{"d"});
+    std::atomic<bool> again{true};
+    search::WalkOutcome fromDeep = search::walkFolders(deep, "hit", again, {});
+    EXPECT_EQ(names(fromDeep), (std::vector<std::string>{"hit4000", "hit4500"}));
 }
 
 // A folder and a link to a folder outside swap places over and over while the walk runs: the
