@@ -46,15 +46,16 @@ TEST(SearchSession, TheVolumesThePickerOffers) {
 // The mount table is read as the kernel writes it: escaped names, any number of optional fields
 // before the "-", lines that are not of that form skipped.
 TEST(SearchSession, TheMountTableAsTheKernelWritesIt) {
-    const std::string table = "28 1 254:0 / / rw,relatime - ext4 /dev/vda rw\n"
-                              "22 28 0:21 / /proc rw,relatime - proc proc rw\n"
-                              "40 28 0:40 / /mnt/my\\040disk\\011x\\134y rw shared:1 master:2 - vfat /dev/sdb1 rw\n"
-                              "41 28 0:41 / /home rw shared:7 - autofs systemd-1 rw\n"
-                              "42 41 0:42 / /home rw - nfs4 server:/home rw\n"
-                              "garbage\n"
-                              "43 28 0:43 / relative rw - ext4 /dev/x rw\n"
-                              "44 28 0:44 / /no-dash rw shared:1\n"
-                              "45 28 0:45 / /last rw - xfs /dev/y rw";
+    const std::string table =
+        "28 1 254:0 / / rw,relatime - ext4 /dev/vda rw\n"
+        "22 28 0:21 / /proc rw,relatime - proc proc rw\n"
+        "40 28 0:40 / /mnt/my\\040disk\\011x\\134y rw shared:1 master:2 - vfat /dev/sdb1 rw\n"
+        "41 28 0:41 / /home rw shared:7 - autofs systemd-1 rw\n"
+        "42 41 0:42 / /home rw - nfs4 server:/home rw\n"
+        "garbage\n"
+        "43 28 0:43 / relative rw - ext4 /dev/x rw\n"
+        "44 28 0:44 / /no-dash rw shared:1\n"
+        "45 28 0:45 / /last rw - xfs /dev/y rw";
     const std::vector<search::MountedVolume> mounted = search::parseMountInfo(table);
     ASSERT_EQ(mounted.size(), 6u);
     EXPECT_EQ(mounted[0].root, "/");

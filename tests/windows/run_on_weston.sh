@@ -13,12 +13,8 @@ XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --socket="$socket"
     >"$runtime/weston.log" 2>&1 &
 weston=$!
 trap 'kill $weston 2>/dev/null; wait $weston 2>/dev/null; rm -rf "$runtime"' EXIT
-for _ in $(seq 100); do
-    [ -S "$runtime/$socket" ] && break
-    kill -0 $weston 2>/dev/null || break
-    sleep 0.1
-done
-if [ ! -S "$runtime/$socket" ]; then
+. "$(dirname "$0")/await_server.sh"
+if ! await_server "$runtime/$socket" $weston; then
     echo "weston did not start:"; cat "$runtime/weston.log"; exit 77
 fi
 LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/wayland.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \

@@ -11,12 +11,8 @@ work=$(mktemp -d) || exit 1
 Xvfb -displayfd 3 -nolisten tcp -screen 0 "1600x1200x$depth" 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 $xvfb 2>/dev/null || break
-    sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
+. "$(dirname "$0")/await_server.sh"
+if ! await_server "$work/display" $xvfb; then
     echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 77
 fi
 LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
