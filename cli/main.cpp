@@ -16,7 +16,9 @@
 
 #include <atomic>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -146,11 +148,7 @@ int moveCommand(const std::vector<std::string>& args) {
     return 1;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    search::raiseDescriptorLimit();
-    std::vector<std::string> args(argv + 1, argv + argc);
+int run(std::vector<std::string> args) {
     if (args.empty())
         return usage();
     std::string command = args[0];
@@ -176,4 +174,19 @@ int main(int argc, char** argv) {
     if (command == "tree")
         return args.empty() ? tree() : usage("tree takes no arguments");
     return usage("unknown command \"" + command + "\"");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    search::raiseDescriptorLimit();
+    const int status = run(std::vector<std::string>(argv + 1, argv + argc));
+    // Output that could not be written (a full disk, say) makes the run a failure, whatever the
+    // command: a script must not take a cut list or a missing result for a good one.
+    std::cout.flush();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout) {
+        std::cerr << "qiaojiang-cli: the output could not be written: " << std::strerror(errno) << "\n";
+        return status == 0 ? 1 : status;
+    }
+    return status;
 }

@@ -1,6 +1,7 @@
 // Runs the built qiaojiang-cli as a script would.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -32,7 +33,8 @@ std::string drain(int fd) {
     return s;
 }
 
-CliRun run(std::vector<std::string> args) {
+// Standard output goes to a pipe, or to `stdoutFile` when one is named.
+CliRun run(std::vector<std::string> args, const char* stdoutFile = nullptr) {
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -42,7 +44,10 @@ CliRun run(std::vector<std::string> args) {
     EXPECT_EQ(pipe(err), 0);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    if (stdoutFile)
+        posix_spawn_file_actions_addopen(&fa, 1, stdoutFile, O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
     posix_spawn_file_actions_adddup2(&fa, err[1], 2);
     posix_spawn_file_actions_addclose(&fa, out[0]);
     posix_spawn_file_actions_addclose(&fa, err[0]);
@@ -60,9 +65,9 @@ CliRun run(std::vector<std::string> args) {
     return r;
 }
 
-CliRun cli(std::vector<std::string> args) {
+CliRun cli(std::vector<std::string> args, const char* stdoutFile = nullptr) {
     args.insert(args.begin(), QJ_CLI_PATH);
-    return run(std::move(args));
+    return run(std::move(args), stdoutFile);
 }
 
 TEST(Cli, CalcPrintsEveryRow) {
@@ -70,6 +75,18 @@ TEST(Cli, CalcPrintsEveryRow) {
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "经计算 F=\t12.\n经计算 a=\t3.\n经计算 b=\t4.\n经计算 d=\t5.\n");
     EXPECT_EQ(r.err, "");
+}
+
+// Output that cannot be written (a full disk) is a failure, said on stderr, never a success.
+TEST(Cli, OutputThatCannotBeWrittenFails) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"tree"}, {"calc", "长方形", "a=3", "b=4"}, {"notes", "正多边形"}, {"--version"}, {"--help"}};
+    for (const auto& command : commands) {
+        CliRun r = cli(command, "/dev/full");
+        EXPECT_EQ(r.code, 1) << command[0];
+        EXPECT_NE(r.err.find("the output could not be written"), std::string::npos)
+            << command[0] << ": " << r.err;
+    }
 }
 
 TEST(Cli, CalcFailurePrintsTheMessageOnStderr) {
