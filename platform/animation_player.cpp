@@ -51,7 +51,7 @@ AnimationPlayer::~AnimationPlayer() = default;
 void AnimationPlayer::nextFrame() {
     m_frame = (m_frame + 1) % static_cast<int>(360 / kDegreesPerFrame);
     const int index = m_frame % kDistinctFrames;
-    if (m_server && m_server->pixelSize() != m_gears.size() * devicePixelRatioF())
+    if (m_server && m_server->ratio() != devicePixelRatioF())
         layOut(); // on a screen of another scale: the pictures are drawn and sent anew
     if (!m_serverTried) {
         // Asked here rather than when shown: by the first frame the window is surely on screen.

@@ -54,6 +54,7 @@ std::unique_ptr<ServerPictures> ServerPictures::create(QWidget* widget, const QR
     w.setParent(native->windowHandle());
     w.setGeometry(QRect(widget->mapTo(native, area.topLeft()), area.size()));
     w.create();
+    pictures->m_ratio = w.devicePixelRatio();
     pictures->m_drawable = static_cast<xcb_window_t>(w.winId());
     pictures->m_connection = c;
 

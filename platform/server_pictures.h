@@ -31,6 +31,8 @@ public:
 
     // The size each picture must have, in device pixels.
     QSize pixelSize() const { return m_pixels; }
+    // The device pixel ratio the window had when it was made.
+    qreal ratio() const { return m_ratio; }
     bool has(int index) const;
     // Sends a picture of pixelSize(); a picture of another size or index out of range is refused.
     bool store(int index, const QImage& picture);
@@ -43,6 +45,7 @@ private:
     // A child of the widget's top-level window, which takes it along if it goes first.
     QPointer<QWindow> m_window;
     QSize m_pixels;
+    qreal m_ratio = 1;
     void* m_connection = nullptr; // xcb_connection_t, Qt's own
     unsigned m_drawable = 0;      // the window's X id
     unsigned m_gc = 0;
