@@ -7,10 +7,14 @@
 #include "search/subfolders.h"
 
 #include <QAbstractListModel>
+#include <QCoreApplication>
 #include <QIcon>
+#include <QPointer>
 #include <QStyle>
 #include <QTimer>
 
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace search {
@@ -92,7 +96,9 @@ private:
     QIcon m_openIcon, m_closedIcon;
 };
 
-DirList::DirList(QWidget* parent) : QListView(parent), m_rows(new FolderRows(this)) {
+DirList::DirList(QWidget* parent, Lister lister)
+    : QListView(parent), m_rows(new FolderRows(this)),
+      m_lister(lister ? std::move(lister) : Lister(listSubfolders)) {
     setObjectName(QStringLiteral("Dir1"));
     setUniformItemSizes(true);
     setModel(m_rows);
@@ -113,8 +119,6 @@ DirList::~DirList() {
 void DirList::stopListing() {
     if (m_cancel)
         m_cancel->store(true);
-    if (m_lister.joinable())
-        m_lister.join();
     m_cancel.reset();
 }
 
@@ -158,9 +162,13 @@ void DirList::setFolder(const std::string& folder, bool notify) {
     scrollTo(currentIndex());
 
     // The folders inside are listed, decoded and sorted away from the window's thread.
+    // The thread owns what it uses and is not waited for; it hands its lines to the application
+    // object, which gives them to this picker if it is still there and still wants them. A picker
+    // that goes sets the flag first, so that no thread reaches the application object after it.
     m_cancel = std::make_shared<std::atomic<bool>>(false);
-    m_lister = std::thread([this, cancel = m_cancel, folder = m_folder, depth, generation] {
-        std::vector<std::string> names = listSubfolders(folder, cancel.get());
+    auto list = [self = QPointer<DirList>(this), lister = m_lister, cancel = m_cancel, folder = m_folder,
+                 depth, generation] {
+        std::vector<std::string> names = lister(folder, cancel.get());
         std::vector<FolderRows::Line> lines;
         lines.reserve(names.size());
         const QString indent(depth * 2, QLatin1Char(' '));
@@ -170,18 +178,23 @@ void DirList::setFolder(const std::string& folder, bool notify) {
                 return;
             lines.push_back({indent + legible(name), base + name, false});
         }
-        // This object waits for this thread before it goes; a call still queued when it has gone
-        // is dropped with it.
+        if (cancel->load())
+            return;
         QMetaObject::invokeMethod(
-            this,
-            [this, generation, lines = std::move(lines)]() mutable {
-                if (generation != m_generation)
-                    return;
-                m_rows->setPending(std::move(lines));
-                addBatch(generation);
+            qApp,
+            [self, generation, lines = std::move(lines)]() mutable {
+                if (self && generation == self->m_generation) {
+                    self->m_rows->setPending(std::move(lines));
+                    self->addBatch(generation);
+                }
             },
             Qt::QueuedConnection);
-    });
+    };
+    try {
+        std::thread(std::move(list)).detach();
+    } catch (const std::system_error&) {
+        list(); // no thread to be had: listed here, then
+    }
     if (notify)
         emit folderChanged();
 }
@@ -193,8 +206,6 @@ void DirList::addBatch(std::uint64_t generation) {
         QTimer::singleShot(0, this, [this, generation] { addBatch(generation); });
         return;
     }
-    if (m_lister.joinable())
-        m_lister.join();
     m_cancel.reset();
     emit fillFinished();
 }

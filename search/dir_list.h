@@ -4,9 +4,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
+#include <vector>
 
 namespace search {
 
@@ -16,11 +17,18 @@ class FolderRows;
 // folders (hidden ones left out). A double click or Enter on a line makes that folder current.
 // Folders are kept as the file system's bytes, so a folder with a GBK name can be picked too.
 // The folders inside are listed on a thread of their own and added in batches, so that a folder
-// holding hundreds of thousands of folders never holds up the window.
+// holding hundreds of thousands of folders never holds up the window; nor does one whose listing
+// never ends (a share whose server has gone): the window does not wait for that thread, whose
+// late answer is dropped.
 class DirList : public QListView {
     Q_OBJECT
 public:
-    explicit DirList(QWidget* parent = nullptr);
+    // How the folders inside a folder are listed, sorted; it gives up, with nothing, once the
+    // flag is set.
+    using Lister = std::function<std::vector<std::string>(const std::string& folder,
+                                                          const std::atomic<bool>* cancelled)>;
+
+    explicit DirList(QWidget* parent = nullptr, Lister lister = {});
     ~DirList() override;
 
     const std::string& folder() const { return m_folder; }
@@ -43,8 +51,8 @@ private:
 
     FolderRows* m_rows;
     std::string m_folder;
-    std::thread m_lister;
-    std::shared_ptr<std::atomic<bool>> m_cancel;
+    Lister m_lister;
+    std::shared_ptr<std::atomic<bool>> m_cancel; // the listing under way; none when filled
     std::uint64_t m_generation = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/push_button.h"
 #include "platform/text_fit.h"
 #include "platform/window_style.h"
+#include "search/answer_aside.h"
 #include "search/dir_list.h"
 #include "search/document_opening.h"
 #include "search/file_names.h"
@@ -29,6 +30,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -36,6 +38,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <thread>
 
 namespace search {
@@ -48,6 +51,10 @@ using platform::kOrangeBrown;
 using platform::setColour;
 const QColor kPink(0xFF, 0xD6, 0xE4);
 const QColor kCyan = platform::kLightCyan;
+
+// How long showing the window waits to learn whether the saved default folder is still there
+// (a local disk answers in microseconds).
+constexpr std::chrono::milliseconds kFolderAnswerWait{300};
 
 QFont face(const char* family, double points, bool bold = false) {
     return platform::designFont(family, points, bold);
@@ -230,14 +237,44 @@ void SearchWindow::activate() {
         m_toldNoStore = true;
         showReport(Text1, kNoStoreText);
     }
-    // The saved default folder, or home: the pickers show it, and a search starts in it.
-    std::string folder = search::startFolder(m_store);
+    // The saved default folder, or home: the pickers show it, and a search starts in it. Whether
+    // it is still a folder is asked aside: on a share whose server has gone the answer may never
+    // come, and on a disk spinning up it takes seconds. Without an answer soon it is shown all the
+    // same (its folders are listed when they come), and taken back if it turns out to be gone.
+    std::string folder = homeFolder();
+    if (const std::optional<std::string> saved = savedStartFolder(m_store)) {
+        const std::uint64_t activation = ++m_activation;
+        QPointer<SearchWindow> self(this);
+        auto gone = [self, activation, path = *saved](bool isFolder) {
+            if (!isFolder)
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [self, activation, path] {
+                        if (self)
+                            self->savedFolderGone(activation, path);
+                    },
+                    Qt::QueuedConnection);
+        };
+        auto answer = AnswerAside::ask([path = *saved] { return isFolder(path); }, gone);
+        if (answer->waitFor(kFolderAnswerWait).value_or(true))
+            folder = *saved;
+    }
+    showStartFolder(folder);
+}
+
+void SearchWindow::showStartFolder(const std::string& folder) {
     std::vector<std::string> roots;
     for (int i = 0; i < Drive1->count(); ++i)
         roots.push_back(fromByteArray(Drive1->itemData(i).toByteArray()));
     Drive1->setCurrentIndex(volumeOf(roots, folder));
     Dir1->setFolder(folder, false);
     m_startFolder = withOneSeparator(folder);
+}
+
+void SearchWindow::savedFolderGone(std::uint64_t activation, const std::string& folder) {
+    // Only if the pickers still show it from this showing of the window.
+    if (activation == m_activation && Dir1->folder() == folder && isVisible())
+        showStartFolder(homeFolder());
 }
 
 void SearchWindow::showEvent(QShowEvent* event) {

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,6 +65,8 @@ protected:
 
 private:
     void activate();
+    void showStartFolder(const std::string& folder);
+    void savedFolderGone(std::uint64_t activation, const std::string& folder);
     void startSearch();
     void finishSearch();
     void tick();
@@ -111,7 +114,8 @@ private:
     bool m_waitingForResults = false;
     bool m_moving = false;
     bool m_toldNoStore = false;
-    QString m_lastReport; // what the status line held before it showed the folder of a line
+    std::uint64_t m_activation = 0; // each showing of the window, for answers that come late
+    QString m_lastReport;           // what the status line held before it showed the folder of a line
     BackgroundSearch m_search;
     std::thread m_mover;
 };

@@ -24,12 +24,16 @@ std::string withOneSeparator(const std::string& folder) {
     return f == "/" ? f : f + "/";
 }
 
+std::optional<std::string> savedStartFolder(const ProgramStore& store) {
+    std::optional<std::string> saved = store.defaultFolder();
+    if (!saved || saved->empty() || saved->front() != '/')
+        return std::nullopt;
+    return withoutSeparator(*saved);
+}
+
 std::string startFolder(const ProgramStore& store) {
-    if (std::optional<std::string> saved = store.defaultFolder()) {
-        if (!saved->empty() && saved->front() == '/' && isFolder(*saved))
-            return withoutSeparator(*saved);
-    }
-    return homeFolder();
+    std::optional<std::string> saved = savedStartFolder(store);
+    return saved && isFolder(*saved) ? *saved : homeFolder();
 }
 
 } // namespace search

@@ -17,8 +17,12 @@ std::string withoutSeparator(std::string folder);
 // A folder as a search starts from it: with exactly one trailing '/'.
 std::string withOneSeparator(const std::string& folder);
 
+// The saved default folder as the picker shows it, if it is a path here (a path from an old
+// Windows installation is not); whether it is still a folder is not asked.
+std::optional<std::string> savedStartFolder(const ProgramStore& store);
+
 // The folder a search starts from when nothing was picked: the saved default folder if it is
-// still a folder (a path from an old Windows installation is not), else home. As the picker shows it.
+// still a folder, else home. As the picker shows it.
 std::string startFolder(const ProgramStore& store);
 
 } // namespace search

@@ -1,4 +1,5 @@
 #include "hand.h"
+#include "search/answer_aside.h"
 #include "search/dir_list.h"
 #include "search/document_opening.h"
 #include "search/search_dialogs.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,8 +22,11 @@
 
 #include <sys/stat.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -465,6 +470,60 @@ TEST(SearchWindowHands, TheFolderPickerFillsWithoutHoldingTheWindowUp) {
     for (int i = 1; i < count; ++i)
         ASSERT_LT(picker.linePath(chain + i - 1), picker.linePath(chain + i)) << i;
     EXPECT_EQ(picker.linePath(chain), big + "/f100000");
+}
+
+// A folder whose listing does not come back (a share whose server has gone) holds nothing up:
+// choosing another folder meanwhile shows that one at once, and the late answer is dropped.
+TEST(SearchWindowHands, AFolderThatDoesNotAnswerHoldsNothingUp) {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    search::DirList picker(nullptr, [&](const std::string& folder, const std::atomic<bool>*) {
+        if (folder == "/stuck") {
+            std::unique_lock lock(mutex);
+            released.wait(lock, [&] { return release; });
+            return std::vector<std::string>{"late"};
+        }
+        return std::vector<std::string>{"a", "b"};
+    });
+    picker.show();
+    picker.setFolder("/stuck", false);
+    QElapsedTimer clock;
+    clock.start();
+    QSignalSpy filled(&picker, &search::DirList::fillFinished);
+    picker.setFolder("/other", true);
+    EXPECT_LT(clock.elapsed(), 1000) << "the picker did not wait for the stuck listing";
+    ASSERT_TRUE(filled.wait(5000));
+    EXPECT_EQ(picker.linePath(picker.lineCount() - 1), "/other/b");
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    QTest::qWait(200);
+    EXPECT_EQ(picker.lineCount(), 4) << "/, other, a, b: the late lines are not added";
+}
+
+// A question that may not come back is waited for as long as the asker cares to; a late
+// answer goes where the asker said.
+TEST(SearchWindowHands, AnAnswerThatComesLateGoesToItsLateHandler) {
+    auto fast = search::AnswerAside::ask([] { return true; }, [](bool) { ADD_FAILURE() << "not late"; });
+    EXPECT_EQ(fast->waitFor(std::chrono::milliseconds(5000)), true);
+
+    std::atomic<int> late{-1};
+    QElapsedTimer clock;
+    clock.start();
+    auto slow = search::AnswerAside::ask(
+        [] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return false;
+        },
+        [&](bool answer) { late = answer; });
+    EXPECT_EQ(slow->waitFor(std::chrono::milliseconds(20)), std::nullopt);
+    EXPECT_LT(clock.elapsed(), 250);
+    for (int i = 0; i < 100 && late < 0; ++i)
+        QTest::qWait(20);
+    EXPECT_EQ(late, 0);
 }
 
 } // namespace
