@@ -45,5 +45,7 @@ int main(int argc, char** argv) {
     app::Navigator navigator;
     QObject::connect(&navigator, &app::Navigator::finished, &app, &QApplication::quit);
     navigator.start();
-    return app.exec();
+    const int status = app.exec();
+    instance.release(); // before the windows are taken down
+    return status;
 }

@@ -40,6 +40,11 @@ bool SingleInstance::acquire() {
     return kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM;
 }
 
+void SingleInstance::release() {
+    if (m_lock->isLocked())
+        m_lock->unlock();
+}
+
 void tellAlreadyRunning() {
     QMessageBox box(QMessageBox::Information, QString::fromUtf8(kAlreadyRunningTitle),
                     QString::fromUtf8(kAlreadyRunningText), QMessageBox::Ok);

@@ -18,6 +18,9 @@ public:
     // False only when another copy of the program holds the lock. Any other failure to take it
     // (a runtime folder that is full, unwritable or missing) is no reason not to start.
     bool acquire();
+    // Lets the lock go before the program has wound down: what is left to end (a search inside a
+    // share whose server has gone can take long) must not keep a new start from starting.
+    void release();
     static QString lockPath();
 
 private:

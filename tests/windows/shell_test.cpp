@@ -240,6 +240,19 @@ TEST(SingleInstance, ASecondStartIsRefused) {
     qunsetenv("XDG_RUNTIME_DIR");
 }
 
+// A copy that is winding down has let its lock go: a new start is not refused meanwhile.
+TEST(SingleInstance, ALockLetGoIsTakenAtOnce) {
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    app::SingleInstance first;
+    ASSERT_TRUE(first.acquire());
+    first.release();
+    app::SingleInstance second;
+    EXPECT_TRUE(second.acquire());
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
 // Only a lock held by a living copy means "already running": where the lock cannot be taken for
 // any other reason (its place taken by a folder, or by a FIFO, which must not hold the start up),
 // the program starts and says nothing.
