@@ -212,8 +212,8 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
 }
 
 SearchWindow::~SearchWindow() {
+    // The search waits for its walk a moment when it goes, and leaves behind one that is stuck.
     m_search.stop();
-    m_search.takeOutcome();
     if (m_mover.joinable())
         m_mover.join();
 }
@@ -346,10 +346,12 @@ void SearchWindow::startSearch() {
     m_results.clear();
     showProgress(m_startFolder);
     m_waitingForResults = true;
-    // The walking thread ends before this window does (see the destructor), so `this` outlives it.
+    // The walking thread calls back only while the search waits for it, which is before this
+    // window goes (see BackgroundSearch).
     m_lastReport.clear();
     m_search.start(m_startFolder, text, 智能匹配->isChecked(), [this] {
-        QMetaObject::invokeMethod(this, &SearchWindow::finishSearch, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { finishSearch(); }, Qt::QueuedConnection);
     });
 }
 
@@ -430,9 +432,12 @@ void SearchWindow::tick() {
     showReport(Text3, elapsedText(m_elapsedTicks));
     if (m_search.searching())
         showProgress(m_search.currentFolder());
+    // Stopped, but its walk waits on a folder that does not answer: the window goes on without it.
+    else if (m_search.leaveIfStuck(BackgroundSearch::kGrace))
+        finishSearch(kSearchLeftBehindText);
 }
 
-void SearchWindow::finishSearch() {
+void SearchWindow::finishSearch(const char* report) {
     if (!m_waitingForResults)
         return;
     m_waitingForResults = false;
@@ -443,7 +448,8 @@ void SearchWindow::finishSearch() {
         line->setData(ResultList::kPathRole, toByteArray(r.path));
         List1->addItem(line);
     }
-    showReport(Text1, summaryText(static_cast<std::size_t>(List1->count()), m_pattern));
+    showReport(Text1, report ? std::string(report)
+                             : summaryText(static_cast<std::size_t>(List1->count()), m_pattern));
     Timer1.stop();
     QApplication::beep();
     mnuFindFiles->setEnabled(true);

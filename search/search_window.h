@@ -68,7 +68,8 @@ private:
     void showStartFolder(const std::string& folder);
     void savedFolderGone(std::uint64_t activation, const std::string& folder);
     void startSearch();
-    void finishSearch();
+    // With `report` in place of the summary, when given.
+    void finishSearch(const char* report = nullptr);
     void tick();
     void escape();
     void openResult(int row);

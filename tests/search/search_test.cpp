@@ -10,8 +10,12 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -222,6 +226,66 @@ TEST(BackgroundSearch, RunsOffThreadAndStops) {
     search::WalkOutcome full = s.takeOutcome();
     EXPECT_EQ(full.results.size(), 300u);
     EXPECT_FALSE(full.stopped);
+}
+
+// A walk that waits on a folder that does not answer (here its walking thread is held inside
+// "stuck") is left behind once stopped: it counts as finished, with nothing found, it tells
+// nobody, a new search can start, and the search object goes without waiting for it for ever.
+TEST(BackgroundSearch, AStuckWalkIsLeftBehind) {
+    Tree t{"stuck/x/file1", "other/file2"};
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    auto holdInside = [gate](const std::string& folder) {
+        if (folder.find("/stuck/") == std::string::npos)
+            return;
+        std::unique_lock lock(gate->mutex);
+        gate->opened.wait(lock, [&] { return gate->open; });
+    };
+    auto waitUntilInside = [](const search::BackgroundSearch& s) {
+        for (int i = 0; i < 500 && s.currentFolder().find("/stuck/") == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    std::atomic<int> told{0};
+    {
+        search::BackgroundSearch s;
+        s.setFolderHook(holdInside);
+        ASSERT_TRUE(s.start(t.root(), "file", false, [&] { ++told; }));
+        waitUntilInside(s);
+        EXPECT_FALSE(s.leaveIfStuck(std::chrono::milliseconds(0))) << "not told to stop";
+        s.stop();
+        EXPECT_FALSE(s.leaveIfStuck(std::chrono::seconds(60))) << "still within its grace";
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_TRUE(s.leaveIfStuck(std::chrono::milliseconds(10)));
+        EXPECT_TRUE(s.finished());
+        EXPECT_FALSE(s.searching());
+        const search::WalkOutcome none = s.takeOutcome();
+        EXPECT_TRUE(none.stopped);
+        EXPECT_TRUE(none.results.empty());
+
+        s.setFolderHook({});
+        ASSERT_TRUE(s.start(t.root(), "file2", false, {}));
+        EXPECT_EQ(s.takeOutcome().results.size(), 1u);
+    }
+    const auto began = std::chrono::steady_clock::now();
+    {
+        search::BackgroundSearch s;
+        s.setFolderHook(holdInside);
+        ASSERT_TRUE(s.start(t.root(), "file", false, [&] { ++told; }));
+        waitUntilInside(s);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - began,
+              search::BackgroundSearch::kGrace + std::chrono::seconds(5));
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->open = true;
+    }
+    gate->opened.notify_all();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the walks left behind end now
+    EXPECT_EQ(told, 0);
 }
 
 } // namespace

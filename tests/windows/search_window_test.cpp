@@ -3,6 +3,7 @@
 #include "search/dir_list.h"
 #include "search/document_opening.h"
 #include "search/search_dialogs.h"
+#include "search/search_texts.h"
 #include "search/search_window.h"
 #include "search/start_folder.h"
 #include "text_fit_check.h"
@@ -328,6 +329,9 @@ TEST(SearchWindowTextsFit, TheLongestReports) {
         expectAllTextsFit(f.window.get(), name);
     }
     EXPECT_EQ(f.text("Text3"), QStringLiteral("你选择的是abcdefgh文件"));
+    // The longest report of all: a search stopped inside a folder that did not answer.
+    f.child<QLineEdit>("Text1")->setText(QString::fromUtf8(search::kSearchLeftBehindText));
+    expectAllTextsFit(f.window.get(), "a search left behind");
 }
 
 } // namespace
