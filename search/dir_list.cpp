@@ -2,12 +2,12 @@
 
 #include "platform/item_gestures.h"
 #include "search/file_names.h"
+#include "search/post_to_application.h"
 #include "search/qt_text.h"
 #include "search/start_folder.h"
 #include "search/subfolders.h"
 
 #include <QAbstractListModel>
-#include <QCoreApplication>
 #include <QIcon>
 #include <QPointer>
 #include <QStyle>
@@ -180,15 +180,13 @@ void DirList::setFolder(const std::string& folder, bool notify) {
         }
         if (cancel->load())
             return;
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, generation, lines = std::move(lines)]() mutable {
+        postToApplication(
+            [self, generation, lines = std::make_shared<std::vector<FolderRows::Line>>(std::move(lines))] {
                 if (self && generation == self->m_generation) {
-                    self->m_rows->setPending(std::move(lines));
+                    self->m_rows->setPending(std::move(*lines));
                     self->addBatch(generation);
                 }
-            },
-            Qt::QueuedConnection);
+            });
     };
     try {
         std::thread(std::move(list)).detach();

@@ -11,6 +11,7 @@
 #include "search/file_names.h"
 #include "search/move_file.h"
 #include "search/name_match.h"
+#include "search/post_to_application.h"
 #include "search/qt_text.h"
 #include "search/result_list.h"
 #include "search/search_dialogs.h"
@@ -247,13 +248,10 @@ void SearchWindow::activate() {
         QPointer<SearchWindow> self(this);
         auto gone = [self, activation, path = *saved](bool isFolder) {
             if (!isFolder)
-                QMetaObject::invokeMethod(
-                    qApp,
-                    [self, activation, path] {
-                        if (self)
-                            self->savedFolderGone(activation, path);
-                    },
-                    Qt::QueuedConnection);
+                postToApplication([self, activation, path] {
+                    if (self)
+                        self->savedFolderGone(activation, path);
+                });
         };
         auto answer = AnswerAside::ask([path = *saved] { return isFolder(path); }, gone);
         if (answer->waitFor(kFolderAnswerWait).value_or(true))
