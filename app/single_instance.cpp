@@ -26,7 +26,7 @@ bool SingleInstance::acquire() {
     // Something other than a file in the lock's place (a FIFO would hold the start up for ever
     // once Qt reads it to see whose lock it is): no lock to take, and the program starts.
     struct stat st;
-    if (lstat(QFile::encodeName(lockPath()).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+    if (lstat(QFile::encodeName(m_lock->fileName()).constData(), &st) == 0 && !S_ISREG(st.st_mode))
         return true;
     if (m_lock->tryLock(0))
         return true;
