@@ -149,20 +149,25 @@ struct Node : std::enable_shared_from_this<Node> {
 // stay close to the depth-first order; the calling thread takes the folders in that order,
 // listing any that no helper has claimed yet, and gathers their matches. With no helpers it is
 // a plain depth-first walk.
-class Walker {
+//
+// A helper may wait on a system call that does not come back (a folder on a share whose server
+// has gone). A stop then does not wait for it: the walk is shared with its helpers, which look
+// only at what it owns, and one that has not ended shortly after the stop is left behind.
+class Walker : public std::enable_shared_from_this<Walker> {
 public:
     Walker(std::string_view text, const std::atomic<bool>& searching, const WalkOptions& options)
         : m_matcher(text, options.smart), m_searching(searching), m_options(options),
           m_budget(options.descriptorBudget > 0 ? options.descriptorBudget : descriptorBudget()) {}
 
     WalkOutcome run(const std::string& start) {
+        m_assembler = std::this_thread::get_id();
         unsigned helpers = m_options.threads == 0 ? defaultThreads() : m_options.threads;
         helpers -= 1; // the calling thread is one of them
         m_adaptive = m_options.threads == 0;
         {
             std::lock_guard lock(m_mutex);
             for (unsigned i = 0; i < helpers; ++i)
-                m_pool.emplace_back([this] { help(); });
+                addHelper();
         }
         m_parallel = helpers > 0;
 
@@ -189,7 +194,7 @@ public:
             if (!going())
                 break;
             waitUntilListed(*node);
-            if (!gather(*node, path))
+            if (!going() || !gather(*node, path))
                 break;
             for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
                 pending.push_back(std::move(*it));
@@ -201,16 +206,25 @@ public:
             m_queue.clear();
         }
         m_workReady.notify_all();
-        // No helper is added once the walk is finished, so the pool is whole here.
+        // No helper is added once the walk is finished, so the pool is whole here. Helpers end at
+        // once, except one waiting on a folder that does not answer.
+        bool ended;
+        {
+            std::unique_lock lock(m_mutex);
+            ended = m_helperEnded.wait_for(lock, kHelperGrace, [this] { return m_running == 0; });
+        }
         for (std::thread& t : m_pool)
-            t.join();
+            ended ? t.join() : t.detach();
         // Folders hold their parents and, until the walk takes them, their children: after a stop
-        // those links go both ways, and are cut here.
+        // those links go both ways, and are cut here; a folder still being listed is cut by its
+        // helper (see process).
         if (node)
             pending.push_back(std::move(node));
         while (!pending.empty()) {
             std::shared_ptr<Node> n = std::move(pending.back());
             pending.pop_back();
+            if (n->state.load() == Node::Claimed)
+                continue;
             for (std::shared_ptr<Node>& child : n->children)
                 pending.push_back(std::move(child));
             n->children.clear();
@@ -220,7 +234,28 @@ public:
     }
 
 private:
-    bool going() const { return !m_finished && m_searching.load(std::memory_order_relaxed); }
+    // Whether to go on. Only the assembling thread looks at the caller's flag, which a helper
+    // left behind must not touch; a stop it sees ends the walk for the helpers too.
+    bool going() {
+        if (m_finished.load(std::memory_order_relaxed))
+            return false;
+        if (std::this_thread::get_id() == m_assembler && !m_searching.load(std::memory_order_relaxed)) {
+            m_finished = true;
+            return false;
+        }
+        return true;
+    }
+
+    // With m_mutex held.
+    void addHelper() {
+        ++m_running;
+        m_pool.emplace_back([self = shared_from_this()] {
+            self->help();
+            std::lock_guard lock(self->m_mutex);
+            --self->m_running;
+            self->m_helperEnded.notify_all();
+        });
+    }
 
     // A helper: claims queued folders and lists them until the walk is over.
     void help() {
@@ -255,6 +290,9 @@ private:
             return;
         }
         while (node.state.load() != Node::Done) {
+            // Looked at now and then while waiting: the helper may wait on a folder for ever.
+            if (!going())
+                return;
             std::shared_ptr<Node> other;
             {
                 std::unique_lock lock(m_mutex);
@@ -262,8 +300,8 @@ private:
                     return;
                 if (m_queue.empty()) {
                     m_waiting = true;
-                    m_folderDone.wait(lock,
-                                      [&] { return node.state.load() == Node::Done || !m_queue.empty(); });
+                    m_folderDone.wait_for(
+                        lock, kStopLook, [&] { return node.state.load() == Node::Done || !m_queue.empty(); });
                     m_waiting = false;
                     continue;
                 }
@@ -287,6 +325,8 @@ private:
         std::size_t added;
         {
             std::lock_guard lock(m_mutex);
+            if (m_finished)
+                node.children.clear(); // nobody takes them any more, and they would hold this folder
             for (auto it = node.children.rbegin(); it != node.children.rend(); ++it)
                 m_queue.push_back(*it);
             // Once it is marked done the assembling thread takes the folder's children away.
@@ -316,7 +356,7 @@ private:
         if (m_finished || m_pool.size() + 1 >= kMostThreads)
             return;
         for (unsigned i = 0; i < kThreadsPerStep && m_pool.size() + 1 < kMostThreads; ++i)
-            m_pool.emplace_back([this] { help(); });
+            addHelper();
         m_parallel = true;
     }
 
@@ -441,6 +481,8 @@ private:
 
     // Lists one folder: its matching files in name order, and its subfolders in name order.
     void readFolder(Node& node, std::vector<char>& buffer) {
+        if (m_options.onListing)
+            m_options.onListing(node.name);
         const auto began = std::chrono::steady_clock::now();
         struct stat st;
         int fd = openFolder(node, st);
@@ -546,8 +588,9 @@ private:
     }
 
     NameMatcher m_matcher;
-    const std::atomic<bool>& m_searching;
-    const WalkOptions& m_options;
+    const std::atomic<bool>& m_searching; // the caller's: for the assembling thread alone
+    const WalkOptions m_options;
+    std::thread::id m_assembler;
     const long m_budget;
     std::atomic<long> m_kept{0}; // folders that keep their descriptor
     std::vector<char> m_buffer = std::vector<char>(kListingBuffer);
@@ -558,11 +601,15 @@ private:
     std::atomic<bool> m_parallel{false};
     bool m_adaptive = false; // the number of threads is the walk's to choose
     std::atomic<int> m_slowListings{0};
+    static constexpr auto kStopLook = std::chrono::milliseconds(50);
+    static constexpr auto kHelperGrace = std::chrono::milliseconds(300);
     std::vector<std::thread> m_pool; // under m_mutex
+    std::size_t m_running = 0;       // helpers not yet ended, under m_mutex
     std::size_t m_idle = 0;          // helpers waiting for work
     std::mutex m_mutex;
     std::condition_variable m_workReady;
     std::condition_variable m_folderDone;
+    std::condition_variable m_helperEnded;
     // Shared with the tree: a folder listed by the assembling thread may still wait here.
     std::vector<std::shared_ptr<Node>> m_queue;
     std::atomic<bool> m_finished{false};
@@ -583,7 +630,7 @@ void raiseDescriptorLimit() {
 
 WalkOutcome walkFolders(const std::string& startFolder, std::string_view text,
                         const std::atomic<bool>& searching, const WalkOptions& options) {
-    return Walker(text, searching, options).run(startFolder);
+    return std::make_shared<Walker>(text, searching, options)->run(startFolder);
 }
 
 } // namespace search

@@ -37,6 +37,8 @@ struct WalkOptions {
     long descriptorBudget = 0;
     // Told the raw path of each folder as the walk enters it (from the walking thread).
     std::function<void(const std::string& folder)> onFolder;
+    // Told the name of each folder as a thread is about to list it, on that thread (for tests).
+    std::function<void(const std::string& name)> onListing;
 };
 
 // Walks the tree below startFolder (raw bytes, ending with '/') and collects the files whose
@@ -48,7 +50,8 @@ struct WalkOptions {
 // entry that vanishes or cannot be inspected is skipped, a folder that cannot be read
 // contributes nothing. The walk ends early when `searching`
 // turns false (looked at for each folder, each match and each block of a long listing) or when
-// a match no longer fits the store.
+// a match no longer fits the store. A stop does not wait for a helper thread that waits on a
+// folder that does not answer: the walk returns what it gathered, and the helper ends on its own.
 // Lets the process open as many descriptors as the system allows it (the soft limit up to the
 // hard one), so that deep trees are walked with a descriptor kept for each level. A program
 // calls this once at its start.

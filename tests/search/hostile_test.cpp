@@ -15,8 +15,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -121,6 +124,89 @@ TEST(HostileWalk, TreesDeeperThanPathMaxAreSearchedCompletely) {
     std::atomic<bool> again{true};
     search::WalkOutcome fromDeep = search::walkFolders(deep, "hit", again, {});
     EXPECT_EQ(names(fromDeep), (std::vector<std::string>{"hit4000", "hit4500"}));
+}
+
+// A helper that waits on a folder that does not answer (held here inside "stuck") does not hold
+// up a stop: the walk returns what it gathered before that folder, and the helper ends later on
+// its own. Which thread lists the folder is the walk's choice: a run where the walking thread
+// itself took it is run again.
+TEST(HostileWalk, AFolderThatDoesNotAnswerDoesNotHoldUpAStop) {
+    DeepDir d;
+    for (const char* p : {"a/a1/", "b/", "z/stuck/"})
+        fs::create_directories(d.root + p);
+    for (const char* f : {"a/a1/hit_a", "b/hit_b", "z/stuck/hit_z"})
+        std::ofstream(d.root + f) << "x";
+    bool tried = false;
+    for (int attempt = 0; attempt < 20 && !tried; ++attempt) {
+        struct Gate {
+            std::mutex mutex;
+            std::condition_variable changed;
+            bool held = false, reached = false, open = false;
+        };
+        auto gate = std::make_shared<Gate>();
+        std::atomic<bool> searching{true};
+        std::thread::id walking;
+        std::mutex walkingKnown;
+        walkingKnown.lock();
+        search::WalkOptions options;
+        options.threads = 4;
+        // The walking thread has gathered everything before "stuck" once it enters it; it dallies
+        // in "b", so that the helpers, which list ahead, come to "stuck" first.
+        options.onFolder = [gate](const std::string& folder) {
+            if (folder.size() >= 3 && folder.compare(folder.size() - 3, 3, "/b/") == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (folder.size() >= 8 && folder.compare(folder.size() - 8, 8, "z/stuck/") == 0) {
+                std::lock_guard lock(gate->mutex);
+                gate->reached = true;
+                gate->changed.notify_all();
+            }
+        };
+        options.onListing = [gate, &walking, &walkingKnown](const std::string& name) {
+            if (name != "stuck")
+                return;
+            { std::lock_guard known(walkingKnown); }
+            if (std::this_thread::get_id() == walking)
+                return; // the walking thread itself: not this time
+            std::unique_lock lock(gate->mutex);
+            gate->held = true;
+            gate->changed.notify_all();
+            gate->changed.wait(lock, [&] { return gate->open; });
+        };
+        search::WalkOutcome outcome;
+        std::atomic<bool> returned{false};
+        std::thread walker([&] {
+            outcome = search::walkFolders(d.root, "hit", searching, options);
+            std::lock_guard lock(gate->mutex);
+            returned = true;
+            gate->changed.notify_all();
+        });
+        walking = walker.get_id();
+        walkingKnown.unlock();
+        {
+            std::unique_lock lock(gate->mutex);
+            gate->changed.wait_for(lock, std::chrono::seconds(10),
+                                   [&] { return (gate->held && gate->reached) || returned.load(); });
+        }
+        if (gate->held && gate->reached) {
+            tried = true;
+            searching = false;
+            for (int i = 0; i < 500 && !returned; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EXPECT_TRUE(returned) << "the stop waited for the stuck helper";
+        }
+        {
+            std::lock_guard lock(gate->mutex);
+            gate->open = true;
+        }
+        gate->changed.notify_all();
+        walker.join();
+        if (tried) {
+            EXPECT_EQ(names(outcome), (std::vector<std::string>{"hit_a", "hit_b"}));
+            EXPECT_TRUE(outcome.stopped);
+        }
+    }
+    EXPECT_TRUE(tried) << "no helper ever took the folder";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the helper left behind ends
 }
 
 // A folder and a link to a folder outside swap places over and over while the walk runs: the
