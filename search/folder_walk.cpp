@@ -1,7 +1,6 @@
 #include "search/folder_walk.h"
 
 #include "search/file_io.h"
-
 #include "search/file_names.h"
 #include "search/name_match.h"
 
@@ -248,13 +247,13 @@ private:
 
     // With m_mutex held.
     void addHelper() {
-        ++m_running;
         m_pool.emplace_back([self = shared_from_this()] {
             self->help();
             std::lock_guard lock(self->m_mutex);
             --self->m_running;
             self->m_helperEnded.notify_all();
         });
+        ++m_running; // the helper cannot end before this: it takes m_mutex first
     }
 
     // A helper: claims queued folders and lists them until the walk is over.
