@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <iterator>
 #include <vector>
 
 namespace search {
@@ -139,41 +140,39 @@ bool hasNul(const std::string& s) {
     return s.find('\0') != std::string::npos;
 }
 
+// What each result is called: on the command line, and in the search window's status line (where
+// a taken destination passes in silence).
+struct Refusal {
+    MoveResult result;
+    std::string_view english;
+    std::string_view chinese;
+};
+constexpr Refusal kRefusals[] = {
+    {MoveResult::Moved, "moved", ""},
+    {MoveResult::DestinationTaken, "the destination is taken", ""},
+    {MoveResult::SourceChanged, "the file changed during the copy; it stays where it is",
+     "文件在移动时被改动了，没有移动，仍在原处。"},
+    {MoveResult::NotRegularFile, "not a regular file", "这不是一个普通文件，没有移动。"},
+    {MoveResult::NoSpace, "no space left at the destination", "目标磁盘已满，文件没有移动，仍在原处。"},
+    {MoveResult::Failed, "the file system refused the move",
+     "文件不能移到那里（没有权限，或文件夹不存在），仍在原处。"},
+};
+
+const Refusal& refusalOf(MoveResult result) {
+    for (const Refusal& r : kRefusals)
+        if (r.result == result)
+            return r;
+    return kRefusals[std::size(kRefusals) - 1];
+}
+
 } // namespace
 
 std::string_view moveRefusal(MoveResult result) {
-    switch (result) {
-    case MoveResult::Moved:
-        return "moved";
-    case MoveResult::DestinationTaken:
-        return "the destination is taken";
-    case MoveResult::SourceChanged:
-        return "the file changed during the copy; it stays where it is";
-    case MoveResult::NotRegularFile:
-        return "not a regular file";
-    case MoveResult::NoSpace:
-        return "no space left at the destination";
-    case MoveResult::Failed:
-        break;
-    }
-    return "the file system refused the move";
+    return refusalOf(result).english;
 }
 
 std::string_view moveRefusalText(MoveResult result) {
-    switch (result) {
-    case MoveResult::Moved:
-    case MoveResult::DestinationTaken:
-        return "";
-    case MoveResult::SourceChanged:
-        return "文件在移动时被改动了，没有移动，仍在原处。";
-    case MoveResult::NotRegularFile:
-        return "这不是一个普通文件，没有移动。";
-    case MoveResult::NoSpace:
-        return "目标磁盘已满，文件没有移动，仍在原处。";
-    case MoveResult::Failed:
-        break;
-    }
-    return "文件不能移到那里（没有权限，或文件夹不存在），仍在原处。";
+    return refusalOf(result).chinese;
 }
 
 MoveResult moveFile(const std::string& from, const std::string& to,
