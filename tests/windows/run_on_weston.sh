@@ -17,6 +17,9 @@ trap 'kill $weston 2>/dev/null; wait $weston 2>/dev/null; rm -rf "$runtime"' EXI
 if ! await_server "$runtime/$socket" $weston; then
     echo "weston did not start:"; cat "$runtime/weston.log"; exit 77
 fi
+# The windows draw into shared memory; without EGL client buffers Mesa's driver is never loaded,
+# whose allocation left at exit LeakSanitizer cannot name (the driver is unloaded by then).
+QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none \
 LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/wayland.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
 XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland "$tests" \
     --gtest_filter='OnWayland.*:Form3Hands.DoubleClick*:SearchWindowHands.DoubleClickOnEveryFolder*:Figures.*'
