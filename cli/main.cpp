@@ -137,14 +137,23 @@ int history(const std::vector<std::string>& args) {
     return 0;
 }
 
-// The search window's move: never replaces, loses nothing; says why when it refuses.
+// The search window's move: never replaces, loses nothing; says why when it refuses, with the
+// system's own words for a step it refused.
 int moveCommand(const std::vector<std::string>& args) {
     if (args.size() != 2)
         return usage("move takes a FILE and its NEWPATH");
-    search::MoveResult result = search::moveFile(args[0], args[1]);
+    search::MoveDetails details;
+    search::MoveResult result = search::moveFile(args[0], args[1], {}, &details);
     if (result == search::MoveResult::Moved)
         return 0;
-    std::cerr << "qiaojiang-cli: " << args[0] << ": " << search::moveRefusal(result) << "\n";
+    std::cerr << "qiaojiang-cli: " << args[0] << ": " << search::moveRefusal(result);
+    if (details.error != 0)
+        std::cerr << ": " << std::strerror(details.error);
+    std::cerr << "\n";
+    if (!details.keptAt.empty())
+        std::cerr
+            << "qiaojiang-cli: a newer file took its name meanwhile; the one that was to move is kept as "
+            << details.keptAt << "\n";
     return 1;
 }
 

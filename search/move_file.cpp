@@ -1,5 +1,8 @@
 #include "search/move_file.h"
 
+#include "search/file_copy.h"
+#include "search/move_undo.h"
+#include "search/read_lease.h"
 #include "search/temporaries.h"
 
 #include <fcntl.h>
@@ -10,14 +13,39 @@
 
 #include <cerrno>
 #include <iterator>
-#include <vector>
+#include <random>
 
 namespace search {
 
 namespace {
 
-int renameNoReplace(const char* from, const char* to) {
+// The steps of a move that tests may fail, or make fail as a volume that lacks a call would.
+class Steps {
+public:
+    explicit Steps(const std::function<bool(const char*)>& failAt) : m_failAt(failAt) {}
+    bool failsAt(const char* step) const { return m_failAt && m_failAt(step); }
+    // -1 with errno set when the step is to fail as on a volume without it, else 0.
+    int lacks(const char* step, int error) const {
+        if (!failsAt(step))
+            return 0;
+        errno = error;
+        return -1;
+    }
+
+private:
+    const std::function<bool(const char*)>& m_failAt;
+};
+
+int renameNoReplace(const char* from, const char* to, const Steps& steps) {
+    if (steps.lacks("no-noreplace", EINVAL) != 0)
+        return -1;
     return static_cast<int>(syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE));
+}
+
+int hardLink(const char* from, const char* to, const Steps& steps) {
+    if (steps.lacks("no-hardlink", EPERM) != 0)
+        return -1;
+    return link(from, to);
 }
 
 std::string folderOf(const std::string& path) {
@@ -25,113 +53,196 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-MoveResult failure(int error) {
+MoveResult failure(int error, MoveDetails& details) {
+    details.error = error;
     return error == ENOSPC || error == EDQUOT ? MoveResult::NoSpace : MoveResult::Failed;
 }
 
-// Copies until the end; the number of bytes copied goes to `copied`. 0, or the errno.
-int copyData(int in, int out, off_t& copied) {
-    std::vector<char> buf(1 << 20);
-    copied = 0;
-    while (true) {
-        ssize_t n = read(in, buf.data(), buf.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
+// Where a cross-volume move keeps its source for the moment between checking it and removing
+// it. Not one of the program's temporaries: those are removed once their run has ended, and this
+// one may be the only copy of a document that could not be put back.
+std::string asidePathFor(const std::string& from) {
+    static thread_local std::mt19937 random{std::random_device{}()};
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "%08x", static_cast<unsigned>(random()));
+    const std::string folder = folderOf(from);
+    return (folder == "/" ? "" : folder) + "/.qiaojiang-aside-" + std::to_string(getpid()) + "-" + tail;
+}
+
+// Gives the file at `from` the new name `to` within one file system and takes the old name away,
+// never replacing anything at `to`: the no-replace rename; where the volume lacks it, a hard link
+// (which never replaces either); where it lacks those too, an empty file of our own made to hold
+// the name, renamed over. 0, or the errno (EEXIST when `to` is taken, EXDEV across volumes).
+int placeWithoutReplacing(const std::string& from, const std::string& to, const Steps& steps,
+                          MoveUndo* undo = nullptr) {
+    if (renameNoReplace(from.c_str(), to.c_str(), steps) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    if (hardLink(from.c_str(), to.c_str(), steps) == 0) {
+        if (unlink(from.c_str()) == 0)
             return 0;
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = write(out, buf.data() + done, static_cast<std::size_t>(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                return w < 0 ? errno : ENOSPC;
-            done += w;
-        }
-        copied += n;
+        const int error = errno;
+        unlink(to.c_str());
+        return error;
     }
+    // Only a volume without hard links goes on to the last way.
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOTSUP && errno != ENOSYS && errno != EMLINK)
+        return errno;
+    int hold = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (hold < 0)
+        return errno;
+    close(hold);
+    if (undo)
+        undo->copyPlacedAt(to);
+    if (rename(from.c_str(), to.c_str()) == 0)
+        return 0;
+    const int error = errno;
+    unlink(to.c_str());
+    return error;
 }
 
 bool sameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// Whether the file open as `in` is still, unchanged, the one that was copied, and its name still
-// leads to it.
-bool stillTheCopiedFile(int in, const struct stat& before, off_t copied, const std::string& from) {
+// Whether the open file is still, unchanged in size and content time, the one that was copied,
+// and `name` leads to it. (A rename changes a file's ctime, so ctime is not compared here.)
+bool stillTheCopiedFile(int in, const struct stat& before, off_t copied, const std::string& name) {
     struct stat now, named;
-    if (fstat(in, &now) != 0 || lstat(from.c_str(), &named) != 0)
+    if (fstat(in, &now) != 0 || lstat(name.c_str(), &named) != 0)
         return false;
     return now.st_dev == before.st_dev && now.st_ino == before.st_ino && now.st_size == before.st_size &&
            copied == before.st_size && sameTime(now.st_mtim, before.st_mtim) &&
-           sameTime(now.st_ctim, before.st_ctim) && named.st_dev == before.st_dev &&
-           named.st_ino == before.st_ino;
+           named.st_dev == before.st_dev && named.st_ino == before.st_ino;
 }
 
-// Across file systems: copy, then link the copy in under the new name, then remove the source.
-MoveResult copyAcross(const std::string& from, const std::string& to,
-                      const std::function<bool(const char*)>& failAt) {
-    auto fails = [&](const char* step) { return failAt && failAt(step); };
+bool unchangedSinceCopied(int in, const struct stat& before) {
+    struct stat now;
+    return fstat(in, &now) == 0 && sameTime(now.st_ctim, before.st_ctim);
+}
+
+// Takes the source away once its copy is in place: aside under a private name first, so that a
+// document saved anew under the old name meanwhile is never touched; removed only if what was
+// taken aside is the very file copied, else put back.
+MoveResult removeSource(int in, const struct stat& source, off_t copied, const std::string& from,
+                        const std::string& to, const ReadLease& lease, const Steps& steps, MoveUndo& undo,
+                        MoveDetails& details) {
+    auto copyGoes = [&] {
+        undo.nothingToUndo();
+        unlink(to.c_str());
+    };
+    if (steps.failsAt("check") || lease.broken() || !unchangedSinceCopied(in, source) ||
+        !stillTheCopiedFile(in, source, copied, from)) {
+        copyGoes();
+        return MoveResult::SourceChanged;
+    }
+    if (steps.failsAt("remove")) {
+        copyGoes();
+        return MoveResult::Failed;
+    }
+    const std::string aside = asidePathFor(from);
+    undo.sourceAside(aside, from);
+    if (renameNoReplace(from.c_str(), aside.c_str(), steps) != 0) {
+        // A volume without the no-replace rename: the private name is fresh, nobody else's.
+        if ((errno != EINVAL && errno != ENOSYS) || rename(from.c_str(), aside.c_str()) != 0) {
+            const int error = errno;
+            copyGoes();
+            return error == ENOENT ? MoveResult::SourceChanged : failure(error, details);
+        }
+    }
+    const bool same =
+        !steps.failsAt("aside") && !lease.broken() && stillTheCopiedFile(in, source, copied, aside);
+    if (same) {
+        undo.nothingToUndo(); // from here on the copy is the document
+        if (unlink(aside.c_str()) == 0)
+            return MoveResult::Moved;
+    }
+    const int error = same ? errno : 0;
+    if (placeWithoutReplacing(aside, from, steps) != 0)
+        details.keptAt = aside; // a new file took the name meanwhile: both are kept
+    copyGoes();
+    return same ? failure(error, details) : MoveResult::SourceChanged;
+}
+
+// Across file systems: copy, put the copy in place under the new name, then take the source away.
+MoveResult copyAcross(const std::string& from, const std::string& to, const Steps& steps,
+                      MoveDetails& details) {
     int in = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (in < 0)
-        return errno == ELOOP ? MoveResult::NotRegularFile : failure(errno);
+        return errno == ELOOP ? MoveResult::NotRegularFile : failure(errno, details);
     struct stat source;
     if (fstat(in, &source) != 0 || !S_ISREG(source.st_mode)) {
         close(in);
         return MoveResult::NotRegularFile;
     }
-    // An unnamed file in the destination folder needs no cleaning up if anything fails; where the
-    // file system cannot make one, a temporary of the program's own, which the next move into
-    // the folder removes should this run be killed before it does.
-    const std::string folder = folderOf(to);
-    std::string temp;
-    int out = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (out < 0) {
-        removeStaleTemporaries(folder);
-        temp = temporaryPathIn(folder);
-        out = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    }
-    if (out < 0) {
-        int error = errno;
-        close(in);
-        return failure(error);
-    }
-    const timespec times[2] = {source.st_atim, source.st_mtim};
-    off_t copied = 0;
-    int error = 0;
-    bool ok = !fails("copy") && (error = copyData(in, out, copied)) == 0 && !fails("attributes") &&
-              fchmod(out, source.st_mode & 07777) == 0 && futimens(out, times) == 0 && !fails("flush") &&
-              (fsync(out) == 0 || ((error = errno), false));
-    MoveResult result = error ? failure(error) : MoveResult::Failed;
-    if (ok && !fails("link")) {
-        int linked;
-        if (temp.empty()) {
-            std::string self = "/proc/self/fd/" + std::to_string(out);
-            linked = linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW);
-        } else {
-            linked = link(temp.c_str(), to.c_str());
-            if (linked != 0 && errno != EEXIST)
-                linked = renameNoReplace(temp.c_str(), to.c_str());
+    MoveResult result = MoveResult::Failed;
+    {
+        ReadLease lease(in);
+        if (lease.state() == ReadLease::State::InUse) {
+            close(in);
+            return MoveResult::InUse;
         }
-        if (linked == 0) {
-            // The source goes only if it is still the very file that was copied, unchanged.
-            if (fails("check") || !stillTheCopiedFile(in, source, copied, from)) {
-                result = MoveResult::SourceChanged;
-                unlink(to.c_str()); // the copy goes; the source stays as it now is
-            } else if (unlink(from.c_str()) == 0) {
-                result = MoveResult::Moved;
+        MoveUndo undo;
+        // An unnamed file in the destination folder needs no cleaning up if anything fails; where
+        // the file system cannot make one, a temporary of the program's own, removed on failure,
+        // on a signal to end, and (should the run be killed outright) by the next move into the
+        // folder.
+        const std::string folder = folderOf(to);
+        std::string temp;
+        int out = steps.lacks("no-tmpfile", EOPNOTSUPP) == 0
+                      ? open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)
+                      : -1;
+        if (out < 0) {
+            removeStaleTemporaries(folder);
+            temp = temporaryPathIn(folder);
+            undo.partialCopyAt(temp);
+            out = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        }
+        if (out < 0) {
+            const int error = errno;
+            close(in);
+            return failure(error, details);
+        }
+        off_t copied = 0;
+        int error = steps.failsAt("copy")
+                        ? EIO
+                        : copyData(
+                              in, out, source.st_size, [&] { return !lease.broken(); }, copied);
+        if (error == 0)
+            error = steps.failsAt("attributes") ? EIO : keepAttributes(in, out, source);
+        if (error == 0)
+            error = steps.failsAt("flush") ? EIO : fsync(out) == 0 ? 0 : errno;
+        if (error == 0 && lease.broken())
+            error = ECANCELED;
+        if (error == 0 && steps.failsAt("link"))
+            error = EIO;
+        if (error == 0) {
+            if (temp.empty()) {
+                const std::string self = "/proc/self/fd/" + std::to_string(out);
+                error =
+                    linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
             } else {
-                result = failure(errno);
-                unlink(to.c_str());
+                error = placeWithoutReplacing(temp, to, steps, &undo);
             }
-        } else {
-            result = errno == EEXIST ? MoveResult::DestinationTaken : failure(errno);
         }
+        if (error == 0) {
+            undo.noPartialCopy();
+            undo.copyPlacedAt(to);
+            temp.clear();
+            result = removeSource(in, source, copied, from, to, lease, steps, undo, details);
+        } else if (error == EEXIST) {
+            result = MoveResult::DestinationTaken;
+        } else if (error == ECANCELED) {
+            result = MoveResult::SourceChanged;
+        } else {
+            result = failure(error, details);
+        }
+        if (!temp.empty())
+            unlink(temp.c_str());
+        undo.nothingToUndo();
+        close(out);
     }
-    if (!temp.empty())
-        unlink(temp.c_str());
-    close(out);
     close(in);
     return result;
 }
@@ -154,6 +265,8 @@ constexpr Refusal kRefusals[] = {
      "文件在移动时被改动了，没有移动，仍在原处。"},
     {MoveResult::NotRegularFile, "not a regular file", "这不是一个普通文件，没有移动。"},
     {MoveResult::NoSpace, "no space left at the destination", "目标磁盘已满，文件没有移动，仍在原处。"},
+    {MoveResult::InUse, "another program has the file open for writing; it stays where it is",
+     "文件正被其他程序写入，没有移动，仍在原处。"},
     {MoveResult::Failed, "the file system refused the move",
      "文件不能移到那里（没有权限，或文件夹不存在），仍在原处。"},
 };
@@ -176,43 +289,29 @@ std::string_view moveRefusalText(MoveResult result) {
 }
 
 MoveResult moveFile(const std::string& from, const std::string& to,
-                    const std::function<bool(const char*)>& failAt) {
+                    const std::function<bool(const char*)>& failAt, MoveDetails* details) {
+    MoveDetails ignored;
+    MoveDetails& said = details ? *details : ignored;
+    said = {};
+    const Steps steps(failAt);
     // A name is bytes up to the first NUL: a path holding one is not the path it seems.
     if (hasNul(from) || hasNul(to) || from.empty() || to.empty())
-        return MoveResult::Failed;
+        return failure(EINVAL, said);
     if (from == to)
         return MoveResult::DestinationTaken;
     struct stat st;
     if (lstat(from.c_str(), &st) != 0)
-        return failure(errno);
+        return failure(errno, said);
     if (!S_ISREG(st.st_mode))
         return MoveResult::NotRegularFile;
-    if (renameNoReplace(from.c_str(), to.c_str()) == 0)
+    const int error = placeWithoutReplacing(from, to, steps);
+    if (error == 0)
         return MoveResult::Moved;
-    if (errno == EEXIST)
+    if (error == EEXIST)
         return MoveResult::DestinationTaken;
-    if (errno == EXDEV)
-        return copyAcross(from, to, failAt);
-    if (errno == EINVAL || errno == ENOSYS) {
-        // A file system without the no-replace rename: a hard link never replaces either.
-        if (link(from.c_str(), to.c_str()) == 0)
-            return unlink(from.c_str()) == 0 ? MoveResult::Moved : (unlink(to.c_str()), MoveResult::Failed);
-        if (errno == EEXIST)
-            return MoveResult::DestinationTaken;
-        if (errno == EXDEV)
-            return copyAcross(from, to, failAt);
-        // Nor hard links (FAT): hold the name with an empty file of our own, then rename over it.
-        int hold = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (hold < 0)
-            return errno == EEXIST ? MoveResult::DestinationTaken : failure(errno);
-        close(hold);
-        if (rename(from.c_str(), to.c_str()) == 0)
-            return MoveResult::Moved;
-        int error = errno;
-        unlink(to.c_str());
-        return failure(error);
-    }
-    return failure(errno);
+    if (error == EXDEV)
+        return copyAcross(from, to, steps, said);
+    return failure(error, said);
 }
 
 } // namespace search

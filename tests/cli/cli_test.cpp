@@ -225,6 +225,14 @@ TEST(Cli, MoveMovesOrSaysWhy) {
     EXPECT_EQ(folderMove.code, 1);
     EXPECT_NE(folderMove.err.find("not a regular file"), std::string::npos);
     EXPECT_EQ(cli({"move", root + "/c.txt"}).code, 2);
+    // The system's reason follows the program's words.
+    CliRun missing = cli({"move", root + "/none.txt", root + "/d.txt"});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.err, "qiaojiang-cli: " + root +
+                               "/none.txt: the file system refused the move: No such file or directory\n");
+    CliRun noFolder = cli({"move", root + "/c.txt", root + "/no/such/d.txt"});
+    EXPECT_EQ(noFolder.err, "qiaojiang-cli: " + root +
+                                "/c.txt: the file system refused the move: No such file or directory\n");
     for (const char* name : {"/b.txt", "/c.txt"})
         unlink((root + name).c_str());
     rmdir(folder);

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -39,51 +40,110 @@ void put(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// A move across file systems whose source is saved anew, or grows, while it is copied: the
+// Appends to a file as another program would, and returns once the kernel has seen it ask for
+// the file: a program that holds a read lease on it learns of the writer at once, and the
+// writer's own open waits until the lease is let go. The writer is reaped by `awaitWriter`.
+pid_t appendAsAnotherProgram(const std::string& path, const std::string& text) {
+    int ready[2];
+    if (pipe(ready) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK);
+        if (fd < 0 && errno == EWOULDBLOCK) {
+            (void)!write(ready[1], "b", 1); // the lease's break has begun: wait for it
+            fd = open(path.c_str(), O_WRONLY | O_APPEND);
+        }
+        if (fd >= 0)
+            (void)!write(fd, text.data(), text.size());
+        (void)!write(ready[1], "w", 1);
+        _exit(0);
+    }
+    close(ready[1]);
+    char c;
+    (void)!read(ready[0], &c, 1);
+    close(ready[0]);
+    return child;
+}
+
+void awaitWriter(pid_t& child) {
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    child = -1;
+}
+
+bool secondFileSystem(const QTemporaryDir& here) {
+    struct stat a, b;
+    return stat("/dev/shm", &b) == 0 && stat(here.path().toLocal8Bit().constData(), &a) == 0 &&
+           a.st_dev != b.st_dev;
+}
+
+// A move across file systems whose source is saved anew, or written to, while it is copied: the
 // source stays as it now is, the copy goes, and the move says why.
 TEST(HostileMove, ASourceChangedDuringTheCopyIsNeverLost) {
     QTemporaryDir here;
-    struct stat a, b;
-    if (stat("/dev/shm", &b) != 0 || stat(here.path().toLocal8Bit().constData(), &a) != 0 ||
-        a.st_dev == b.st_dev)
+    if (!secondFileSystem(here))
         GTEST_SKIP() << "no second file system to move to";
     QTemporaryDir there(QStringLiteral("/dev/shm/qiaojiang-test-XXXXXX"));
     const std::string from = here.path().toStdString() + "/report.doc";
     const std::string to = there.path().toStdString() + "/report.doc";
+    pid_t writer = -1;
     const struct {
         const char* name;
         const char* step;
-        void (*change)(const std::string& from);
+        std::function<void()> change;
         const char* now;
     } cases[] = {
         {"saved anew by rename", "check",
-         [](const std::string& f) {
-             put(f + ".new", "new version");
-             rename((f + ".new").c_str(), f.c_str());
+         [&] {
+             put(from + ".new", "new version");
+             rename((from + ".new").c_str(), from.c_str());
          },
          "new version"},
-        {"appended to", "check", [](const std::string& f) { std::ofstream(f, std::ios::app) << " more"; },
-         "old version more"},
-        {"grown during the copy", "flush",
-         [](const std::string& f) { std::ofstream(f, std::ios::app) << "++"; }, "old version++"},
-        {"removed", "check", [](const std::string& f) { unlink(f.c_str()); }, nullptr},
+        {"appended to", "check", [&] { writer = appendAsAnotherProgram(from, " more"); }, "old version more"},
+        {"written to during the copy", "flush", [&] { writer = appendAsAnotherProgram(from, "++"); },
+         "old version++"},
+        {"removed", "check", [&] { unlink(from.c_str()); }, nullptr},
+        // An editor's save that lands after the last look at the source, before it goes.
+        {"saved anew as it is taken away", "remove",
+         [&] {
+             put(from + ".new", "newer version");
+             rename((from + ".new").c_str(), from.c_str());
+         },
+         "newer version"},
     };
     for (const auto& c : cases) {
         put(from, "old version");
         auto change = [&](const char* step) {
             if (std::string(step) == c.step)
-                c.change(from);
+                c.change();
             return false;
         };
         EXPECT_EQ(search::moveFile(from, to, change), search::MoveResult::SourceChanged) << c.name;
+        awaitWriter(writer);
         EXPECT_FALSE(fs::exists(to)) << c.name;
         if (c.now) {
             EXPECT_EQ(slurp(from), c.now) << c.name;
         }
     }
+    // Saved anew once the old one is out of reach: the move is made, and the new one stays.
+    put(from, "old version");
+    auto saveAfterAside = [&](const char* step) {
+        if (std::string(step) == "aside")
+            put(from, "saved after");
+        return false;
+    };
+    EXPECT_EQ(search::moveFile(from, to, saveAfterAside), search::MoveResult::Moved);
+    EXPECT_EQ(slurp(to), "old version");
+    EXPECT_EQ(slurp(from), "saved after");
+    unlink(to.c_str());
     put(from, "old version");
     EXPECT_EQ(search::moveFile(from, to), search::MoveResult::Moved);
     EXPECT_EQ(slurp(to), "old version");
+    EXPECT_FALSE(fs::exists(from));
+    EXPECT_EQ(std::distance(fs::directory_iterator(here.path().toStdString()), fs::directory_iterator()), 0)
+        << "nothing is left aside";
 }
 
 TEST(HostileMove, RefusalsSayWhy) {
