@@ -121,8 +121,14 @@ int find(std::vector<std::string> args) {
         std::fputc('\n', stdout);
     }
     std::fflush(stdout);
+    // As find does: each folder that could not be read is named, and the run is not a success.
+    for (const search::UnreadableFolder& u : outcome.walk.unreadable) {
+        std::cerr << "qiaojiang-cli: cannot read ";
+        std::cerr.write(u.path.data(), static_cast<std::streamsize>(u.path.size()));
+        std::cerr << ": " << std::strerror(u.error) << "\n";
+    }
     std::cerr << outcome.summary << "\n";
-    return 0;
+    return outcome.walk.unreadable.empty() ? 0 : 1;
 }
 
 // The calculator window's kept cases, newest first: time, entry, given rows, results.

@@ -103,15 +103,45 @@ unsigned defaultThreads() {
     return cores < 4 ? 1 : std::min(cores, 8u);
 }
 
-// How many folders may keep their descriptor open at once: most of what the process may open,
-// with room left for the rest of the program.
-long descriptorBudget() {
+// The descriptors the process has open now (the walk's own listing of them among them).
+long openDescriptors() {
+    int fd = open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    long count = 0;
+    char buf[8192];
+    while (true) {
+        long n = syscall(SYS_getdents64, fd, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        for (long off = 0; off < n;) {
+            unsigned short length;
+            std::memcpy(&length, buf + off + kRecordLength, sizeof length);
+            if (buf[off + kRecordName] != '.')
+                ++count;
+            off += length;
+        }
+    }
+    close(fd);
+    return count;
+}
+
+// How many descriptors the walk may have open at once: what the process may still open, less
+// what the rest of the program may want meanwhile.
+long freeDescriptors() {
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return 512;
-    const long soft = static_cast<long>(limit.rlim_cur);
-    return soft > 512 ? soft - 256 : std::max(8L, soft / 2);
+        return 1024;
+    const long soft = static_cast<long>(std::min<rlim_t>(limit.rlim_cur, 1L << 30));
+    long open = openDescriptors();
+    if (open < 0)
+        open = soft / 2;
+    return std::max(0L, soft - open - 16);
 }
+
+// Every thread of the walk may hold two descriptors at once for a moment (a folder being opened
+// from the one above it, or from a copy of an anchor's).
+constexpr long kDescriptorsPerThread = 3;
 
 struct Match {
     std::string name;
@@ -130,10 +160,13 @@ struct Node : std::enable_shared_from_this<Node> {
     std::shared_ptr<Node> parent;
     std::string name; // raw bytes; the start folder's whole path for the root
     unsigned depth = 0;
-    ino_t listedInode = 0;     // as the parent's listing gave it
-    FolderId id{0, 0};         // once opened
-    int fd = -1;               // kept while `holds` is above zero
-    std::atomic<int> holds{0}; // folders inside still to be opened through fd, and pins
+    ino_t listedInode = 0;          // as the parent's listing gave it
+    FolderId id{0, 0};              // once opened
+    int fd = -1;                    // kept while `holds` is above zero
+    std::atomic<int> holds{0};      // one while the folder keeps fd, and one for each use under way
+    std::atomic<bool> keeps{false}; // fd is kept for the folders inside
+    std::atomic<int> toOpen{0};     // folders inside still to be opened
+    int error = 0; // why the folder could not be read; 0 when it was, or is no folder any more
     std::atomic<int> state{Pending};
     std::vector<Match> matches;
     std::vector<std::shared_ptr<Node>> children;
@@ -155,12 +188,21 @@ struct Node : std::enable_shared_from_this<Node> {
 class Walker : public std::enable_shared_from_this<Walker> {
 public:
     Walker(std::string_view text, const std::atomic<bool>& searching, const WalkOptions& options)
-        : m_matcher(text, options.smart), m_searching(searching), m_options(options),
-          m_budget(options.descriptorBudget > 0 ? options.descriptorBudget : descriptorBudget()) {}
+        : m_matcher(text, options.smart), m_searching(searching), m_options(options) {
+        // Threads and kept descriptors share what the process may still open.
+        const long free = freeDescriptors();
+        m_mostThreads = static_cast<std::size_t>(
+            std::clamp(free / (2 * kDescriptorsPerThread), 1L, static_cast<long>(kMostThreads)));
+        m_budget = options.descriptorBudget > 0
+                       ? options.descriptorBudget
+                       : std::max(0L, free - kDescriptorsPerThread * static_cast<long>(m_mostThreads));
+    }
 
     WalkOutcome run(const std::string& start) {
         m_assembler = std::this_thread::get_id();
-        unsigned helpers = m_options.threads == 0 ? defaultThreads() : m_options.threads;
+        unsigned helpers = m_options.threads == 0
+                               ? std::min<unsigned>(defaultThreads(), static_cast<unsigned>(m_mostThreads))
+                               : m_options.threads;
         helpers -= 1; // the calling thread is one of them
         m_adaptive = m_options.threads == 0;
         {
@@ -193,7 +235,14 @@ public:
             if (!going())
                 break;
             waitUntilListed(*node);
-            if (!going() || !gather(*node, path))
+            if (!going())
+                break;
+            if (node->error != 0) {
+                m_outcome.unreadable.push_back(
+                    {path.size() > 1 ? path.substr(0, path.size() - 1) : path, node->error});
+                node->error = 0;
+            }
+            if (!gather(*node, path))
                 break;
             for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
                 pending.push_back(std::move(*it));
@@ -352,9 +401,9 @@ private:
         if (slow % kSlowListingsPerStep != 0)
             return;
         std::lock_guard lock(m_mutex);
-        if (m_finished || m_pool.size() + 1 >= kMostThreads)
+        if (m_finished || m_pool.size() + 1 >= m_mostThreads)
             return;
-        for (unsigned i = 0; i < kThreadsPerStep && m_pool.size() + 1 < kMostThreads; ++i)
+        for (unsigned i = 0; i < kThreadsPerStep && m_pool.size() + 1 < m_mostThreads; ++i)
             addHelper();
         m_parallel = true;
     }
@@ -378,12 +427,79 @@ private:
         }
     }
 
+    // The folder no longer keeps its descriptor; it is closed once nobody uses it.
+    void releaseKeep(Node& node) {
+        if (node.keeps.exchange(false))
+            unpin(node);
+    }
+
+    // One of the folders inside has been opened, or tried: the last lets the descriptor go.
+    void childOpened(Node& parent) {
+        if (parent.toOpen.fetch_sub(1) == 1)
+            releaseKeep(parent);
+    }
+
+    // With every descriptor of the process in use (another part of the program may hold many),
+    // folders give up those they keep, fewer are kept from now on, and the open is tried again:
+    // a folder that can be opened is never left out for want of a descriptor.
+    void relieveDescriptorPressure() {
+        std::vector<std::shared_ptr<Node>> nodes;
+        {
+            std::lock_guard lock(m_keptMutex);
+            for (std::weak_ptr<Node>& w : m_keptNodes)
+                if (std::shared_ptr<Node> n = w.lock())
+                    nodes.push_back(std::move(n));
+            m_keptNodes.clear();
+        }
+        long budget = m_budget.load();
+        while (!m_budget.compare_exchange_weak(budget, std::min(budget, m_kept.load() / 2))) {
+        }
+        for (const std::shared_ptr<Node>& n : nodes)
+            releaseKeep(*n);
+    }
+
+    // Runs an open of a descriptor, again after relieving the pressure while the process has none
+    // to spare (for a while: other threads give theirs back as they go).
+    template <class Open> int withDescriptor(Open open) {
+        for (int attempt = 0;; ++attempt) {
+            const int fd = open();
+            if (fd >= 0 || (errno != EMFILE && errno != ENFILE))
+                return fd;
+            // Once an open has waited in vain, the rest wait less: the shortage is lasting.
+            if (attempt >= (m_waitedInVain.load() ? kPressureAttempts / 100 : kPressureAttempts)) {
+                m_waitedInVain = true;
+                errno = EMFILE;
+                return -1;
+            }
+            if (attempt == 0)
+                relieveDescriptorPressure();
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            errno = EMFILE;
+        }
+    }
+
+    void keepDescriptor(Node& node, int fd) {
+        node.fd = fd;
+        node.holds.store(1);
+        node.keeps.store(true);
+        std::lock_guard lock(m_keptMutex);
+        // Folders that no longer keep theirs are dropped from time to time.
+        if (m_keptNodes.size() > 2 * static_cast<std::size_t>(std::max(m_kept.load(), 64L)))
+            std::erase_if(m_keptNodes, [](const std::weak_ptr<Node>& w) {
+                std::shared_ptr<Node> n = w.lock();
+                return !n || !n->keeps.load();
+            });
+        m_keptNodes.push_back(node.weak_from_this());
+    }
+
     // Opens a folder inside an open one by its name, never through a link, and checks that it is
     // the folder the listing named (a mount point shows the inode of what it covers). -1 when it
     // cannot be opened or is no longer that folder.
-    static int openInside(int parentFd, const FolderId& parentId, const std::string& name, ino_t listed,
-                          struct stat& st) {
-        int fd = openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int openInside(int parentFd, const FolderId& parentId, const std::string& name, ino_t listed,
+                   struct stat& st) {
+        int fd = withDescriptor(
+            [&] { return openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
         if (fd < 0)
             return -1;
         if (fstat(fd, &st) != 0) {
@@ -397,6 +513,7 @@ private:
             if (fstatat(parentFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != st.st_dev ||
                 now.st_ino != st.st_ino) {
                 close(fd);
+                errno = ESTALE; // swapped for another during the walk: not the folder listed
                 return -1;
             }
         }
@@ -418,17 +535,18 @@ private:
         FolderId id;
         std::size_t next = chain.size();
         if (anchor) {
-            fd = dup(anchor->fd);
+            fd = withDescriptor([&] { return fcntl(anchor->fd, F_DUPFD_CLOEXEC, 0); });
             id = anchor->id;
             unpin(*anchor);
         } else {
             // Back at the top: the start folder by its path, as the walk first opened it.
             Node* root = chain.back();
-            fd = openFolderPath(root->name, O_RDONLY);
+            fd = withDescriptor([&] { return openFolderPath(root->name, O_RDONLY); });
             struct stat rs;
             if (fd >= 0 && (fstat(fd, &rs) != 0 || FolderId{rs.st_dev, rs.st_ino} != root->id)) {
                 close(fd);
                 fd = -1;
+                errno = ESTALE;
             }
             id = root->id;
             --next;
@@ -444,6 +562,7 @@ private:
             if (step != &node && id != step->id) {
                 close(fd);
                 fd = -1;
+                errno = ESTALE;
             }
         }
         return fd;
@@ -452,9 +571,11 @@ private:
     // Opens a folder: the start folder by its path, every other one through its parent.
     int openFolder(Node& node, struct stat& st) {
         if (!node.parent) {
-            int fd = openFolderPath(node.name, O_RDONLY);
+            int fd = withDescriptor([&] { return openFolderPath(node.name, O_RDONLY); });
             if (fd >= 0 && fstat(fd, &st) != 0) {
+                const int error = errno;
                 close(fd);
+                errno = error;
                 return -1;
             }
             return fd;
@@ -464,10 +585,12 @@ private:
         if (pin(parent)) {
             fd = openInside(parent.fd, parent.id, node.name, node.listedInode, st);
             unpin(parent);
-            unpin(parent); // this folder's own hold: it has been opened
         } else {
             fd = reopen(node, st);
         }
+        const int error = errno;
+        childOpened(parent);
+        errno = error;
         return fd;
     }
 
@@ -485,8 +608,13 @@ private:
         const auto began = std::chrono::steady_clock::now();
         struct stat st;
         int fd = openFolder(node, st);
-        if (fd < 0)
-            return; // a folder that cannot be read contributes nothing
+        if (fd < 0) {
+            // A folder that cannot be read contributes nothing, and is said; one that is no
+            // folder any more (a link or a file swapped in for it) is none of the walk's.
+            if (errno != ELOOP && errno != ENOTDIR && errno != ESTALE && errno != ENOENT)
+                node.error = errno;
+            return;
+        }
         node.id = {st.st_dev, st.st_ino};
         const bool mountPoint = node.parent && st.st_dev != node.parent->id.first;
         // A folder mounted inside itself must not make the walk endless.
@@ -496,7 +624,9 @@ private:
         }
         std::vector<std::string> files;
         std::vector<std::pair<std::string, ino_t>> folders;
-        if (!listEntries(fd, buffer, files, folders)) {
+        if (int error = listEntries(fd, buffer, files, folders); error != 0) {
+            if (error > 0)
+                node.error = error;
             close(fd);
             return;
         }
@@ -504,7 +634,15 @@ private:
         // Listing order is whatever the file system keeps; name order makes results reproducible.
         std::sort(files.begin(), files.end());
         std::sort(folders.begin(), folders.end());
-        for (std::string& name : files) {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            // A long smart keyword can take long over a folder of many names: a stop is looked
+            // for as the names go by.
+            if (i % kNamesBetweenLooks == kNamesBetweenLooks - 1 && !going()) {
+                close(fd);
+                node.matches.clear();
+                return;
+            }
+            std::string& name = files[i];
             // Matching is on the legible name; most names are UTF-8 already and need no copy.
             if (isValidUtf8(name)) {
                 if (!m_matcher.matches(name))
@@ -529,9 +667,9 @@ private:
             node.children.push_back(std::move(child));
         }
         // Keep the descriptor for the folders inside, while the budget allows.
-        if (!node.children.empty() && m_kept.fetch_add(1) < m_budget) {
-            node.fd = fd;
-            node.holds.store(static_cast<int>(node.children.size()));
+        node.toOpen.store(static_cast<int>(node.children.size()));
+        if (!node.children.empty() && m_kept.fetch_add(1) < m_budget.load()) {
+            keepDescriptor(node, fd);
         } else {
             if (!node.children.empty())
                 m_kept.fetch_sub(1);
@@ -539,15 +677,20 @@ private:
         }
     }
 
-    // Lists the entries of an open folder. Returns false when the listing was cut short by a stop.
-    bool listEntries(int fd, std::vector<char>& buffer, std::vector<std::string>& files,
-                     std::vector<std::pair<std::string, ino_t>>& folders) {
+    // Lists the entries of an open folder. 0 when listed, -1 when cut short by a stop, else the
+    // errno of a listing the file system refused.
+    int listEntries(int fd, std::vector<char>& buffer, std::vector<std::string>& files,
+                    std::vector<std::pair<std::string, ino_t>>& folders) {
         while (true) {
             if (!going())
-                return false;
+                return -1;
             long n = syscall(SYS_getdents64, fd, buffer.data(), buffer.size());
-            if (n <= 0)
-                return true;
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return errno;
+            if (n == 0)
+                return 0;
             for (long off = 0; off < n;) {
                 const char* record = buffer.data() + off;
                 unsigned short length;
@@ -590,8 +733,14 @@ private:
     const std::atomic<bool>& m_searching; // the caller's: for the assembling thread alone
     const WalkOptions m_options;
     std::thread::id m_assembler;
-    const long m_budget;
-    std::atomic<long> m_kept{0}; // folders that keep their descriptor
+    std::atomic<long> m_budget{0}; // how many folders may keep their descriptor
+    std::atomic<long> m_kept{0};   // folders that keep their descriptor
+    std::size_t m_mostThreads = kMostThreads;
+    std::mutex m_keptMutex;
+    std::vector<std::weak_ptr<Node>> m_keptNodes;  // under m_keptMutex
+    static constexpr int kPressureAttempts = 2000; // about two seconds
+    std::atomic<bool> m_waitedInVain{false};
+    static constexpr std::size_t kNamesBetweenLooks = 8;
     std::vector<char> m_buffer = std::vector<char>(kListingBuffer);
     static constexpr auto kSlowListing = std::chrono::microseconds(500);
     static constexpr int kSlowListingsPerStep = 8;

@@ -19,8 +19,16 @@ struct SearchResult {
     std::string_view name() const { return std::string_view(path).substr(nameOffset); }
 };
 
+// A folder the walk could not read: its raw path (without a closing '/') and the system's errno.
+struct UnreadableFolder {
+    std::string path;
+    int error = 0;
+};
+
 struct WalkOutcome {
     std::vector<SearchResult> results;
+    // In walk order; a folder that vanished or became a link during the walk is not among them.
+    std::vector<UnreadableFolder> unreadable;
     bool full = false;    // a match beyond the store's capacity ended the walk
     bool stopped = false; // the stop flag ended it
 };
@@ -32,8 +40,8 @@ struct WalkOptions {
     // Smart matching: several keywords, Han characters also by their pinyin.
     bool smart = false;
     // How many folders may keep a descriptor open for the folders inside them; 0 takes most of
-    // what the process may open. Beyond it, folders are opened again from the nearest one that
-    // keeps its descriptor: slower, but nothing is left out.
+    // what the process may still open (its limit less the descriptors already open). Beyond it, folders are
+    // opened again from the nearest one that keeps its descriptor: slower, but nothing is left out.
     long descriptorBudget = 0;
     // Told the raw path of each folder as the walk enters it (from the walking thread).
     std::function<void(const std::string& folder)> onFolder;
@@ -48,7 +56,9 @@ struct WalkOptions {
 // the like); a link to a file is a file. Each folder is opened by its name inside its parent, so
 // a link swapped in for a folder during the walk is never followed and depth has no limit. An
 // entry that vanishes or cannot be inspected is skipped, a folder that cannot be read
-// contributes nothing. The walk ends early when `searching`
+// contributes nothing and is named in the outcome. With every descriptor of the process in use,
+// folders give back those they keep and the open is tried again: none is left out for want of a
+// descriptor. The walk ends early when `searching`
 // turns false (looked at for each folder, each match and each block of a long listing) or when
 // a match no longer fits the store. A stop does not wait for a helper thread that waits on a
 // folder that does not answer: the walk returns what it gathered, and the helper ends on its own.

@@ -37,12 +37,13 @@ std::u32string codePoints(std::string_view utf8) {
 bool glob(std::u32string_view pattern, std::u32string_view text) {
     std::size_t p = 0, t = 0, starP = std::u32string_view::npos, starT = 0;
     while (t < text.size()) {
-        if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == text[t])) {
-            ++p;
-            ++t;
-        } else if (p < pattern.size() && pattern[p] == U'*') {
+        // A '*' of the pattern is always a wildcard, also over a '*' in the name.
+        if (p < pattern.size() && pattern[p] == U'*') {
             starP = p++;
             starT = t;
+        } else if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == text[t])) {
+            ++p;
+            ++t;
         } else if (starP != std::u32string_view::npos) {
             p = starP + 1;
             t = ++starT;

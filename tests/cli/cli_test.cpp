@@ -152,6 +152,66 @@ TEST(Cli, FindPlainAndSmart) {
     rmdir(folder);
 }
 
+// find finds all that find(1) finds when descriptors are scarce (ulimit -n 24), names each folder
+// it could not read on stderr and then exits 1, after printing what it found.
+TEST(Cli, FindUnderPressureAndUnreadableFolders) {
+    char folder[] = "/tmp/qiaojiang-find-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string root = folder;
+    chmod(folder, 0755);
+    std::size_t files = 0;
+    for (int top = 0; top < 12; ++top) {
+        const std::string t = root + "/t" + std::to_string(top);
+        mkdir(t.c_str(), 0755);
+        for (int sub = 0; sub < 10; ++sub) {
+            const std::string s = t + "/s" + std::to_string(sub);
+            mkdir(s.c_str(), 0755);
+            for (int f = 0; f < 12; ++f, ++files)
+                std::fclose(std::fopen((s + "/hit" + std::to_string(f)).c_str(), "w"));
+        }
+    }
+    CliRun scarce =
+        run({"/bin/sh", "-c", "ulimit -n 24 && exec \"$0\" \"$@\"", QJ_CLI_PATH, "find", "hit", root});
+    EXPECT_EQ(scarce.code, 0) << scarce.err;
+    EXPECT_EQ(std::count(scarce.out.begin(), scarce.out.end(), '\n'), 1440);
+
+    // Folder t3 shut to the user who searches (as root: another user searches).
+    const std::string locked = root + "/t3";
+    auto removeTree = [&] {
+        chmod(locked.c_str(), 0755);
+        for (int top = 0; top < 12; ++top) {
+            const std::string t = root + "/t" + std::to_string(top);
+            for (int sub = 0; sub < 10; ++sub) {
+                const std::string s = t + "/s" + std::to_string(sub);
+                for (int f = 0; f < 12; ++f)
+                    unlink((s + "/hit" + std::to_string(f)).c_str());
+                rmdir(s.c_str());
+            }
+            rmdir(t.c_str());
+        }
+        rmdir(folder);
+    };
+    chmod(locked.c_str(), 0700);
+    std::vector<std::string> asUser = {QJ_CLI_PATH, "find", "hit0", root};
+    if (geteuid() == 0)
+        asUser.insert(asUser.begin(),
+                      {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    else
+        chmod(locked.c_str(), 0);
+    if (geteuid() == 0 && run({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                               QJ_CLI_PATH, "--version"})
+                                  .code != 0) {
+        removeTree();
+        GTEST_SKIP() << "another user cannot run the built program from here";
+    }
+    CliRun shut = run(asUser);
+    EXPECT_EQ(shut.code, 1);
+    EXPECT_EQ(std::count(shut.out.begin(), shut.out.end(), '\n'), 110) << "every other folder is searched";
+    EXPECT_EQ(shut.err, "qiaojiang-cli: cannot read " + locked +
+                            ": Permission denied\n共找到  110 个文件匹配 \"*hit0*.*\"\n");
+    removeTree();
+}
+
 // The kept cases, newest first, all or one entry's; calc keeps none.
 TEST(Cli, History) {
     char folder[] = "/tmp/qiaojiang-data-XXXXXX";

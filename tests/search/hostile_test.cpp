@@ -11,8 +11,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <atomic>
 #include <chrono>
@@ -294,3 +298,189 @@ TEST(HostileWalk, NamesInNoExpectedEncodingAreFound) {
 }
 
 } // namespace
+
+namespace {
+
+// 1,440 files in 120 folders of 12 top folders, and a walk in a child process whose descriptors
+// are scarce: limited to 24, or with 800 of 1,024 open already. The count found goes back
+// through a pipe.
+std::size_t foundUnderPressure(const std::string& root, long limit, int alreadyOpen, unsigned threads) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return 0;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeFds[0]);
+        rlimit l{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+        if (setrlimit(RLIMIT_NOFILE, &l) != 0)
+            _exit(2);
+        for (int i = 0; i < alreadyOpen; ++i)
+            if (open("/dev/null", O_RDONLY | O_CLOEXEC) < 0)
+                break;
+        std::atomic<bool> searching{true};
+        search::WalkOptions options;
+        options.capacity = 100000;
+        options.threads = threads;
+        const std::size_t found = search::walkFolders(root, "hit", searching, options).results.size();
+        (void)!write(pipeFds[1], &found, sizeof found);
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    std::size_t found = 0;
+    if (read(pipeFds[0], &found, sizeof found) != sizeof found)
+        found = 0;
+    close(pipeFds[0]);
+    waitpid(child, nullptr, 0);
+    return found;
+}
+
+} // namespace
+
+// A folder that can be opened is never left out for want of a descriptor: when the process has
+// none to spare, the walk gives back those it keeps and tries again.
+TEST(HostileWalk, NothingIsMissedWhenDescriptorsAreScarce) {
+    DeepDir d;
+    std::size_t files = 0;
+    for (int top = 0; top < 12; ++top)
+        for (int sub = 0; sub < 10; ++sub) {
+            const std::string folder = d.root + "t" + std::to_string(top) + "/s" + std::to_string(sub);
+            fs::create_directories(folder);
+            for (int f = 0; f < 12; ++f, ++files)
+                std::ofstream(folder + "/hit" + std::to_string(f));
+        }
+    ASSERT_EQ(files, 1440u);
+    for (unsigned threads : {0u, 1u, 8u}) {
+        EXPECT_EQ(foundUnderPressure(d.root, 24, 0, threads), files) << "24 descriptors, threads " << threads;
+        EXPECT_EQ(foundUnderPressure(d.root, 1024, 800, threads), files)
+            << "800 of 1,024 open, threads " << threads;
+    }
+}
+
+// Another part of the program takes every descriptor left for a moment in the middle of the walk:
+// the folders the walk opens meanwhile wait for descriptors to come back rather than drop out.
+TEST(HostileWalk, AMomentWithoutDescriptorsDropsNoFolder) {
+    DeepDir d;
+    for (int top = 0; top < 4; ++top)
+        for (int sub = 0; sub < 10; ++sub) {
+            fs::create_directories(d.root + "t" + std::to_string(top) + "/s" + std::to_string(sub));
+            std::ofstream(d.root + "t" + std::to_string(top) + "/s" + std::to_string(sub) + "/hit");
+        }
+    for (unsigned threads : {1u, 4u}) {
+        int listings = 0;
+        std::vector<int> taken;
+        std::atomic<bool> grabbed{false};
+        // Started first: with no descriptor left, nothing else would start.
+        std::thread giveBack([&] {
+            while (!grabbed)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            for (int fd : taken)
+                close(fd);
+        });
+        search::WalkOptions options;
+        options.threads = threads;
+        options.onListing = [&](const std::string&) {
+            if (++listings != 3)
+                return;
+            for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+                taken.push_back(fd);
+            grabbed = true;
+        };
+        std::atomic<bool> searching{true};
+        search::WalkOutcome o = search::walkFolders(d.root, "hit", searching, options);
+        grabbed = true;
+        giveBack.join();
+        EXPECT_EQ(o.results.size(), 40u) << threads << " threads";
+        EXPECT_TRUE(o.unreadable.empty()) << threads << " threads";
+    }
+}
+
+// 300 folders of two folders of ten matches each: with helpers listing ahead, more folders than
+// there are free descriptors wait to be entered, each with a descriptor kept for its folders.
+TEST(HostileWalk, AWideTreeWithMostDescriptorsTaken) {
+    DeepDir d;
+    for (int top = 0; top < 300; ++top)
+        for (int sub = 0; sub < 2; ++sub) {
+            const std::string folder = d.root + "w" + std::to_string(top) + "/s" + std::to_string(sub);
+            fs::create_directories(folder);
+            for (int f = 0; f < 10; ++f)
+                std::ofstream(folder + "/hit" + std::to_string(f));
+        }
+    EXPECT_EQ(foundUnderPressure(d.root, 1024, 800, 8), 6000u);
+    EXPECT_EQ(foundUnderPressure(d.root, 1024, 800, 0), 6000u);
+}
+
+// A folder that cannot be read is named, in walk order, with the system's reason; the rest of
+// the tree is searched. As root every folder can be read: the walk is run as another user then.
+TEST(HostileWalk, FoldersThatCannotBeReadAreNamed) {
+    DeepDir d;
+    chmod(d.root.c_str(), 0755);
+    for (const char* p : {"a/hit1", "locked/hit2", "z/hit3"}) {
+        fs::create_directories(fs::path(d.root + p).parent_path());
+        std::ofstream(d.root + p);
+        chmod(fs::path(d.root + p).parent_path().c_str(), 0755);
+    }
+    chmod((d.root + "locked").c_str(), 0700);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        if (geteuid() != 0)
+            chmod((d.root + "locked").c_str(), 0);
+        std::atomic<bool> searching{true};
+        search::WalkOutcome o = search::walkFolders(d.root, "hit", searching);
+        std::string report;
+        for (const search::SearchResult& r : o.results)
+            report += std::string(r.name()) + " ";
+        for (const search::UnreadableFolder& u : o.unreadable)
+            report += u.path + ":" + std::to_string(u.error) + " ";
+        (void)!write(pipeFds[1], report.data(), report.size());
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    std::string report;
+    char buf[512];
+    for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;)
+        report.append(buf, static_cast<std::size_t>(n));
+    close(pipeFds[0]);
+    waitpid(child, nullptr, 0);
+    chmod((d.root + "locked").c_str(), 0755);
+    EXPECT_EQ(report, "hit1 hit3 " + d.root + "locked:" + std::to_string(EACCES) + " ");
+}
+
+// A stop is seen while the names of one folder are matched against a long smart keyword, not
+// only between folders: the stopped walk ends long before the whole folder would be matched.
+TEST(HostileWalk, AStopIsSeenWithinAFolderOfManyNames) {
+    DeepDir d;
+    int fd = open(d.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; i < 3000; ++i)
+        touchAt(fd, "电路图纸说明书" + std::to_string(i) + ".pdf");
+    close(fd);
+    std::string keyword;
+    while (keyword.size() < 2000)
+        keyword += "dianlutuzhishuomingshu";
+    auto walk = [&](std::chrono::milliseconds stopAfter) {
+        std::atomic<bool> searching{true};
+        search::WalkOptions options;
+        options.smart = true;
+        options.threads = 1;
+        const auto began = std::chrono::steady_clock::now();
+        std::thread stopper([&] {
+            if (stopAfter.count() > 0) {
+                std::this_thread::sleep_for(stopAfter);
+                searching = false;
+            }
+        });
+        search::WalkOutcome o = search::walkFolders(d.root, keyword, searching, options);
+        const auto took = std::chrono::steady_clock::now() - began;
+        stopper.join();
+        EXPECT_EQ(o.stopped, stopAfter.count() > 0);
+        return took;
+    };
+    const auto whole = walk(std::chrono::milliseconds(0));
+    ASSERT_GT(whole, std::chrono::milliseconds(200)) << "the folder must take long enough to stop in";
+    const auto stopped = walk(std::chrono::milliseconds(20));
+    EXPECT_LT(stopped, whole / 3);
+}

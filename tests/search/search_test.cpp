@@ -81,6 +81,11 @@ TEST(NameMatch, ContainsTheTextWithoutRegardToCase) {
         {"测试", "测验.doc", false},
         {"ＡＢ", "ａｂ.txt", true},
         {"abc", "", false},
+        // A '*' or '?' of the text is a wildcard, also where the name holds a '*' of its own.
+        {"a*", "*ba", true},
+        {"?", "*", true},
+        {"*a*b", "x*ab", true},
+        {"a*b", "*a*c", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(search::NameMatcher(c.text).matches(c.name), c.match) << c.text << " in " << c.name;
