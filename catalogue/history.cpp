@@ -2,7 +2,6 @@
 
 #include "search/file_io.h"
 #include "search/qt_text.h"
-#include "search/temporaries.h"
 #include "search/xdg_paths.h"
 
 #include <QDateTime>
@@ -11,9 +10,11 @@
 #include <QJsonObject>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -80,6 +81,84 @@ std::string localTime() {
     return toUtf8(now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + zone);
 }
 
+// The entries of a history's text, oldest first, at most the newest kHistoryLimit; `lines`
+// counts every complete line, read or not.
+std::vector<HistoryEntry> parseLines(const std::string& data, std::size_t* lines = nullptr) {
+    std::vector<HistoryEntry> out;
+    if (lines)
+        *lines = 0;
+    for (std::size_t start = 0; start < data.size();) {
+        std::size_t end = data.find('\n', start);
+        if (end == std::string::npos)
+            break; // a last line cut short by a crash: not a case
+        if (std::optional<HistoryEntry> e = parse(data.substr(start, end - start)))
+            out.push_back(std::move(*e));
+        if (lines)
+            ++*lines;
+        start = end + 1;
+    }
+    if (out.size() > History::kHistoryLimit)
+        out.erase(out.begin(), out.end() - static_cast<std::ptrdiff_t>(History::kHistoryLimit));
+    return out;
+}
+
+// Opens the history never through a link and without blocking (a FIFO put in its place must not
+// hold the window up), only if it is a regular file, locked as asked, and only once it is still
+// the file at its path when the lock is had: a rewrite may have put another in its place meanwhile.
+// -1 on failure; `isLink` says whether a link stands in its place.
+int openLocked(const std::string& path, int flags, int lock, bool& isLink) {
+    isLink = false;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        int fd = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            isLink = errno == ELOOP;
+            return -1;
+        }
+        struct stat st, named;
+        int locked;
+        do
+            locked = flock(fd, lock);
+        while (locked != 0 && errno == EINTR);
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || locked != 0) {
+            close(fd);
+            return -1;
+        }
+        if (lstat(path.c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino)
+            return fd;
+        close(fd);
+    }
+    return -1;
+}
+
+// The text of the history, its newest part when it is very large; through a link too (reading
+// it writes nothing).
+std::optional<std::string> readHistory(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::string> data = search::readTail(fd, History::kReadBound);
+    close(fd);
+    return data;
+}
+
+// How many complete lines an open history holds; beyond the read bound, more than it may keep.
+std::size_t countLines(int fd) {
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return 0;
+    if (static_cast<std::size_t>(st.st_size) > History::kReadBound)
+        return History::kHistoryLimit + History::kTrimSlack + 1;
+    const std::string data = search::readTail(fd, History::kReadBound).value_or(std::string());
+    return static_cast<std::size_t>(std::count(data.begin(), data.end(), '\n'));
+}
+
+std::string joined(const std::vector<HistoryEntry>& oldestFirst) {
+    std::string data;
+    for (const HistoryEntry& e : oldestFirst)
+        data += line(e);
+    return data;
+}
+
 } // namespace
 
 std::optional<std::string> History::standardFile() {
@@ -91,87 +170,69 @@ std::optional<std::string> History::standardFile() {
 
 History::History(std::optional<std::string> file) : m_file(std::move(file)) {}
 
-std::vector<HistoryEntry> History::read(std::size_t* lines) const {
-    std::vector<HistoryEntry> out;
-    if (lines)
-        *lines = 0;
-    if (!m_file)
-        return out;
-    // A kept history is some hundreds of kilobytes; anything far beyond is not ours.
-    const std::string data = search::readRegularFile(*m_file, 64u << 20).value_or(std::string());
-    for (std::size_t start = 0; start < data.size();) {
-        std::size_t end = data.find('\n', start);
-        if (end == std::string::npos)
-            break; // a last line cut short by a crash: not a case
-        if (std::optional<HistoryEntry> e = parse(data.substr(start, end - start)))
-            out.push_back(std::move(*e));
-        if (lines)
-            ++*lines;
-        start = end + 1;
+template <class Keep> void History::rewrite(Keep keep) {
+    bool isLink = false;
+    const int fd = openLocked(*m_file, O_RDONLY, LOCK_EX, isLink);
+    std::optional<std::string> data = fd >= 0  ? search::readTail(fd, kReadBound)
+                                      : isLink ? readHistory(*m_file)
+                                               : std::nullopt;
+    if (data) {
+        std::vector<HistoryEntry> kept;
+        for (HistoryEntry& e : parseLines(*data))
+            if (keep(e))
+                kept.push_back(std::move(e));
+        if (search::replaceFile(*m_file, joined(kept), 0600))
+            m_known = {};
     }
-    if (out.size() > kHistoryLimit)
-        out.erase(out.begin(), out.end() - static_cast<std::ptrdiff_t>(kHistoryLimit));
-    return out;
-}
-
-bool History::rewrite(const std::vector<HistoryEntry>& oldestFirst) const {
-    std::string data;
-    for (const HistoryEntry& e : oldestFirst)
-        data += line(e);
-    const std::string folder = m_file->substr(0, m_file->rfind('/'));
-    search::removeStaleTemporaries(folder);
-    const std::string temp = search::temporaryPathIn(folder);
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    bool ok = search::writeAll(fd, data) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (ok && rename(temp.c_str(), m_file->c_str()) == 0)
-        return true;
-    unlink(temp.c_str());
-    return false;
+    if (fd >= 0)
+        close(fd); // lets the lock go, once the new file is in place
 }
 
 void History::add(const SolvedCase& solved) {
     if (!m_file)
         return;
-    HistoryEntry entry{localTime(), solved};
+    const HistoryEntry entry{localTime(), solved};
     search::makePrivateFolders(m_file->substr(0, m_file->rfind('/')));
-    // Without blocking, and only into a regular file: a FIFO put in its place must not hold the
-    // window up, nor anything but a file take the case.
-    int fd = open(m_file->c_str(), O_RDWR | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return;
-    }
-    // A line left without its end by a crash is closed first, so that this one stands on its own.
     std::string text = line(entry);
+    bool isLink = false;
+    const int fd = openLocked(*m_file, O_RDWR | O_CREAT | O_APPEND, LOCK_SH, isLink);
+    if (fd < 0) {
+        // A link in its place: replaced by a file of our own with what it led to and this case.
+        if (isLink) {
+            std::vector<HistoryEntry> all = parseLines(readHistory(*m_file).value_or(std::string()));
+            all.push_back(entry);
+            if (all.size() > kHistoryLimit)
+                all.erase(all.begin());
+            search::replaceFile(*m_file, joined(all), 0600);
+            m_known = {};
+        }
+        return;
+    }
+    struct stat before, after;
+    fstat(fd, &before);
+    // A line left without its end by a crash is closed first, so that this one stands on its own.
     char last = '\n';
-    if (st.st_size > 0 && pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
+    const bool closesCutLine =
+        before.st_size > 0 && pread(fd, &last, 1, before.st_size - 1) == 1 && last != '\n';
+    if (closesCutLine)
         text.insert(0, "\n");
+    // One write: appends of other copies of the program land before or after it, never inside.
     const bool written = search::writeAll(fd, text);
+    const bool known = written && !closesCutLine && m_known.dev == before.st_dev &&
+                       m_known.ino == before.st_ino && m_known.size == before.st_size;
+    const std::size_t lines = known ? m_known.lines + 1 : countLines(fd);
+    if (fstat(fd, &after) == 0)
+        m_known = {after.st_dev, after.st_ino, after.st_size, lines};
     close(fd);
-    if (!m_loaded) {
-        m_kept = read(&m_lines);
-        m_loaded = true;
-    } else if (written) {
-        m_kept.push_back(entry);
-        ++m_lines;
-    }
     // Beyond the limit, the oldest go: the file is written anew beside itself and put in place.
-    if (m_lines > kHistoryLimit) {
-        if (m_kept.size() > kHistoryLimit)
-            m_kept.erase(m_kept.begin(), m_kept.end() - static_cast<std::ptrdiff_t>(kHistoryLimit));
-        if (rewrite(m_kept))
-            m_lines = m_kept.size();
-    }
+    if (lines > kHistoryLimit + kTrimSlack)
+        rewrite([](const HistoryEntry&) { return true; });
 }
 
 std::vector<HistoryEntry> History::entries(const std::string& entry) const {
-    std::vector<HistoryEntry> all = read(), out;
+    std::vector<HistoryEntry> all, out;
+    if (m_file)
+        all = parseLines(readHistory(*m_file).value_or(std::string()));
     for (auto it = all.rbegin(); it != all.rend(); ++it)
         if (entry.empty() || it->solved.entry == entry)
             out.push_back(*it);
@@ -179,17 +240,8 @@ std::vector<HistoryEntry> History::entries(const std::string& entry) const {
 }
 
 void History::clear(const std::string& entry) {
-    if (!m_file)
-        return;
-    std::vector<HistoryEntry> kept;
-    for (HistoryEntry& e : read())
-        if (e.solved.entry != entry)
-            kept.push_back(std::move(e));
-    if (rewrite(kept)) {
-        m_lines = kept.size();
-        m_kept = std::move(kept);
-        m_loaded = true;
-    }
+    if (m_file)
+        rewrite([&](const HistoryEntry& e) { return e.solved.entry != entry; });
 }
 
 std::string describe(const HistoryEntry& e) {

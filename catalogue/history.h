@@ -2,6 +2,8 @@
 
 #include "catalogue/solved_case.h"
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,14 +17,24 @@ struct HistoryEntry {
 };
 
 // The history of solved cases, kept across runs in <XDG data home>/qiaojiang/history, one JSON
-// object a line (JSON Lines: a person can read it, and a later version can add fields), at most
-// kHistoryLimit entries, the oldest dropped. A case is added by appending its line in one write,
+// object a line (JSON Lines: a person can read it, and a later version can add fields); the newest
+// kHistoryLimit entries are kept, the oldest dropped. A case is added by appending its line in one write,
 // so that a crash or a full disk never touches the lines before it; a line that cannot be read
-// (cut short, or garbage) is skipped. With no home folder there is no file and nothing is kept.
-// Failures are silent: the calculator works the same without its history.
+// (cut short, or garbage) is skipped. Several copies of the program may add at once: appends take
+// the file's lock shared, and a rewrite (dropping the oldest, or one entry's cases) takes it alone
+// and starts from what the file holds then, never from what this object last saw. A link in the
+// file's place is replaced by a file of our own, never written through. With no home folder
+// there is no file and nothing is kept. Failures are silent: the calculator works the same
+// without its history.
 class History {
 public:
     static constexpr std::size_t kHistoryLimit = 1000;
+    // The file is trimmed to the newest kHistoryLimit cases once it holds this many lines more,
+    // so that a solve does not rewrite the whole file each time.
+    static constexpr std::size_t kTrimSlack = 100;
+    // Only the newest part of a file beyond this size is read: kHistoryLimit lines are some
+    // hundreds of kilobytes, anything far larger was not written by us alone.
+    static constexpr std::size_t kReadBound = 64u << 20;
 
     // The standard file, or nothing when there is no home folder.
     static std::optional<std::string> standardFile();
@@ -36,15 +48,19 @@ public:
     void clear(const std::string& entry);
 
 private:
-    // The newest kHistoryLimit entries that can be read, oldest first; `lines` counts every line.
-    std::vector<HistoryEntry> read(std::size_t* lines = nullptr) const;
-    bool rewrite(const std::vector<HistoryEntry>& oldestFirst) const;
+    // Rewrites the file under its lock from what it holds, keeping the newest kHistoryLimit
+    // entries that `keep` accepts.
+    template <class Keep> void rewrite(Keep keep);
 
     std::optional<std::string> m_file;
-    // What this object last knew the file to hold, so that adding a case needs no reading.
-    bool m_loaded = false;
-    std::vector<HistoryEntry> m_kept;
-    std::size_t m_lines = 0;
+    // What this object last knew of the file, so that adding a case needs no reading: its
+    // identity and size after our last append, and its lines then.
+    struct Known {
+        dev_t dev = 0;
+        ino_t ino = 0;
+        off_t size = -1;
+        std::size_t lines = 0;
+    } m_known;
 };
 
 // One line of the history for a person: time, entry, the given rows, the results.

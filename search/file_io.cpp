@@ -1,5 +1,7 @@
 #include "search/file_io.h"
 
+#include "search/temporaries.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +34,49 @@ std::optional<std::string> readRegularFile(const std::string& path, std::size_t 
     if (data.size() > bound)
         data.resize(bound);
     return data;
+}
+
+std::optional<std::string> readTail(int fd, std::size_t bound) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    const auto size = static_cast<std::size_t>(st.st_size);
+    const std::size_t start = size > bound ? size - bound : 0;
+    std::string data(size - start, '\0');
+    std::size_t got = 0;
+    while (got < data.size()) {
+        ssize_t n = pread(fd, data.data() + got, data.size() - got, static_cast<off_t>(start + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    data.resize(got);
+    if (start > 0) {
+        char before = '\n';
+        if (pread(fd, &before, 1, static_cast<off_t>(start - 1)) != 1 || before != '\n')
+            data.erase(0, std::min(data.size(), data.find('\n') + 1));
+    }
+    return data;
+}
+
+bool replaceFile(const std::string& path, std::string_view data, mode_t mode) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    removeStaleTemporaries(folder);
+    const std::string temp = temporaryPathIn(folder);
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0)
+        return false;
+    bool ok = writeAll(fd, data) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (ok && rename(temp.c_str(), path.c_str()) == 0)
+        return true;
+    unlink(temp.c_str());
+    return false;
 }
 
 int openFolderPath(const std::string& path, int flags) {

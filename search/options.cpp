@@ -2,12 +2,14 @@
 
 #include "search/file_io.h"
 #include "search/qt_text.h"
+#include "search/temporaries.h"
 #include "search/xdg_paths.h"
 
 #include <QSettings>
 #include <QString>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -52,12 +54,26 @@ void SearchOptions::setSmartMatching(bool on) {
     if (!m_file)
         return;
     // The folder is the user's alone, as the store's is.
-    makePrivateFolders(m_file->substr(0, m_file->rfind('/')));
+    const std::string folder = m_file->substr(0, m_file->rfind('/'));
+    makePrivateFolders(folder);
     if (!usable(*m_file))
         return;
-    QSettings settings(qtPath(*m_file), QSettings::IniFormat);
-    settings.setValue(QString::fromUtf8(kSmartKey), on);
-    settings.sync();
+    // The options with this one changed go to a temporary beside the file, which is then renamed
+    // into place: a link in the file's place is replaced, and what it leads to never rewritten.
+    removeStaleTemporaries(folder);
+    const std::string temp = temporaryPathIn(folder);
+    bool written;
+    {
+        QSettings now(qtPath(*m_file), QSettings::IniFormat);
+        QSettings next(qtPath(temp), QSettings::IniFormat);
+        for (const QString& key : now.allKeys())
+            next.setValue(key, now.value(key));
+        next.setValue(QString::fromUtf8(kSmartKey), on);
+        next.sync();
+        written = next.status() == QSettings::NoError;
+    }
+    if (!written || rename(temp.c_str(), m_file->c_str()) != 0)
+        unlink(temp.c_str());
 }
 
 } // namespace search

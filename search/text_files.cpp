@@ -2,11 +2,8 @@
 
 #include "search/file_io.h"
 #include "search/file_names.h"
-#include "search/temporaries.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -51,19 +48,7 @@ std::optional<std::string> readFirstLine(const std::string& path) {
 }
 
 bool writeSingleLine(const std::string& path, const std::string& text) {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-    removeStaleTemporaries(folder);
-    const std::string temp = temporaryPathIn(folder);
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = writeAll(fd, "\xEF\xBB\xBF" + text + "\r\n") && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (ok && rename(temp.c_str(), path.c_str()) == 0)
-        return true;
-    unlink(temp.c_str());
-    return false;
+    return replaceFile(path, "\xEF\xBB\xBF" + text + "\r\n", 0644);
 }
 
 } // namespace search

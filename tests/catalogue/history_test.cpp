@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -61,6 +63,7 @@ TEST(History, BadLinesAreSkipped) {
     EXPECT_EQ(all[0].solved.typed[1], "7");
 }
 
+// The newest thousand are kept; the file is trimmed to them once it holds a hundred more.
 TEST(History, AtMostAThousandTheOldestDropped) {
     QTemporaryDir dir;
     const std::string file = dir.path().toStdString() + "/history";
@@ -71,8 +74,17 @@ TEST(History, AtMostAThousandTheOldestDropped) {
     ASSERT_EQ(all.size(), 1000u);
     EXPECT_EQ(all.front().solved.typed[1], "1004");
     EXPECT_EQ(all.back().solved.typed[1], "5");
-    const std::string data = slurp(file);
+    for (int i = 1005; i < 1100; ++i)
+        history.add(rectangle(std::to_string(i)));
+    std::string data = slurp(file);
+    EXPECT_EQ(std::count(data.begin(), data.end(), '\n'), 1100);
+    history.add(rectangle("1100"));
+    data = slurp(file);
     EXPECT_EQ(std::count(data.begin(), data.end(), '\n'), 1000);
+    all = history.entries();
+    ASSERT_EQ(all.size(), 1000u);
+    EXPECT_EQ(all.front().solved.typed[1], "1100");
+    EXPECT_EQ(all.back().solved.typed[1], "101");
 }
 
 // With no folder to keep it in, or one that cannot be written, the history says nothing.
@@ -108,6 +120,110 @@ TEST(History, AFifoInItsPlaceHoldsNothingUp) {
     for (const auto& e : std::filesystem::directory_iterator(folder))
         left += e.path().filename().string().rfind(".qiaojiang-", 0) == 0;
     EXPECT_EQ(left, 0);
+}
+
+// What was deleted while the program ran stays deleted: a rewrite starts from what the file
+// holds, never from what the program saw before.
+TEST(History, DeletedCasesDoNotComeBack) {
+    QTemporaryDir dir;
+    const std::string file = dir.path().toStdString() + "/history";
+    catalogue::History history(file);
+    for (int i = 0; i < 1000; ++i)
+        history.add(rectangle(std::to_string(i)));
+    ASSERT_EQ(history.entries().size(), 1000u);
+    unlink(file.c_str());
+    history.add(rectangle("new"));
+    auto all = history.entries();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].solved.typed[1], "new");
+    // Emptied by another copy of the program, then added to until it is trimmed.
+    std::ofstream(file, std::ios::trunc) << "";
+    for (int i = 0; i < 1101; ++i)
+        history.add(rectangle("again" + std::to_string(i)));
+    all = history.entries();
+    ASSERT_EQ(all.size(), 1000u);
+    EXPECT_EQ(all.back().solved.typed[1], "again101");
+    const std::string data = slurp(file);
+    EXPECT_EQ(std::count(data.begin(), data.end(), '\n'), 1000);
+}
+
+// A history beyond the read bound (64 MiB of others' lines before ours): its newest cases show,
+// and the next case trims it to the newest thousand.
+TEST(History, AVeryLargeHistoryShowsItsNewestCases) {
+    QTemporaryDir dir;
+    const std::string file = dir.path().toStdString() + "/history";
+    {
+        std::ofstream out(file, std::ios::binary);
+        const std::string junk(1023, 'x');
+        for (std::size_t written = 0; written <= catalogue::History::kReadBound; written += 1024)
+            out << junk << '\n';
+    }
+    catalogue::History(file).add(rectangle("3"));
+    catalogue::History(file).add(rectangle("4"));
+    auto all = catalogue::History(file).entries();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].solved.typed[1], "4");
+    EXPECT_EQ(all[1].solved.typed[1], "3");
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_LT(st.st_size, 1 << 20) << "trimmed";
+}
+
+// Two copies of the program adding at once, past the limit: every case of both is kept.
+TEST(History, TwoWritersLoseNothing) {
+    QTemporaryDir dir;
+    const std::string file = dir.path().toStdString() + "/history";
+    {
+        catalogue::History seed(file);
+        for (int i = 0; i < 700; ++i)
+            seed.add(rectangle("old" + std::to_string(i)));
+    }
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = fork();
+        if (writers[w] == 0) {
+            catalogue::History mine(file);
+            for (int i = 0; i < 400; ++i)
+                mine.add(rectangle("w" + std::to_string(w) + "-" + std::to_string(i)));
+            _exit(0);
+        }
+    }
+    for (pid_t w : writers)
+        waitpid(w, nullptr, 0);
+    std::set<std::string> seen;
+    for (const catalogue::HistoryEntry& e : catalogue::History(file).entries())
+        seen.insert(e.solved.typed[1]);
+    EXPECT_EQ(seen.size(), 1000u);
+    for (int w = 0; w < 2; ++w)
+        for (int i = 0; i < 400; ++i)
+            EXPECT_TRUE(seen.count("w" + std::to_string(w) + "-" + std::to_string(i))) << w << " " << i;
+    const std::string data = slurp(file);
+    EXPECT_LE(std::count(data.begin(), data.end(), '\n'), 1100);
+}
+
+// A link in the history's place is replaced by a file of our own; what it led to is not touched.
+TEST(History, ALinkInItsPlaceIsReplacedNotWrittenThrough) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string mine = folder + "/notes.txt", file = folder + "/history";
+    std::ofstream(mine) << "my own notes\n";
+    ASSERT_EQ(symlink(mine.c_str(), file.c_str()), 0);
+    catalogue::History history(file);
+    history.add(rectangle("3"));
+    EXPECT_EQ(slurp(mine), "my own notes\n");
+    struct stat st;
+    ASSERT_EQ(lstat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    history.add(rectangle("4"));
+    EXPECT_EQ(history.entries().size(), 2u);
+    // Cleared while a link stands there again: replaced, the link's target untouched.
+    unlink(file.c_str());
+    ASSERT_EQ(symlink(mine.c_str(), file.c_str()), 0);
+    history.clear("长方形");
+    EXPECT_EQ(slurp(mine), "my own notes\n");
+    ASSERT_EQ(lstat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
 }
 
 // The copy text for a plane figure, a gear and the expression layout; the session tells every

@@ -213,6 +213,29 @@ TEST(HostileStore, AFifoForTheOptionsIsNoFile) {
     EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "left as it was";
 }
 
+// A link where the options belong is replaced by a file of our own; the file it led to (a user's
+// own, with lines of its own) is never rewritten. The other options of the file are kept.
+TEST(HostileStore, ALinkForTheOptionsIsReplacedNotWrittenThrough) {
+    QTemporaryDir d;
+    const std::string folder = d.path().toStdString();
+    const std::string mine = folder + "/my.ini", file = folder + "/qiaojiang.conf";
+    const std::string own = "; my own settings\n[search]\nsmartMatching=false\nother=kept\n";
+    put(mine, own);
+    ASSERT_EQ(symlink(mine.c_str(), file.c_str()), 0);
+    search::SearchOptions options(file);
+    options.setSmartMatching(true);
+    EXPECT_EQ(slurp(mine), own);
+    struct stat st;
+    ASSERT_EQ(lstat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_TRUE(search::SearchOptions(file).smartMatching());
+    EXPECT_NE(slurp(file).find("other=kept"), std::string::npos);
+    int left = 0;
+    for (const auto& e : fs::directory_iterator(folder))
+        left += e.path().filename().string().rfind(".qiaojiang-", 0) == 0;
+    EXPECT_EQ(left, 0);
+}
+
 struct RefusingDialogs : search::SearchDialogs {
     std::string extension;
     std::vector<std::string> refusals;
