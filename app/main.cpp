@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     }
     search::raiseDescriptorLimit();
     QApplication app(argc, argv);
+    platform::keptDisplayLetGo(); // Qt has its own connection now
     app::setUpApplication();
 
     app::SingleInstance instance;

@@ -5,14 +5,21 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 
-#include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 namespace app {
 
-SingleInstance::SingleInstance() : m_lock(std::make_unique<QLockFile>(lockPath())) {}
+SingleInstance::SingleInstance() : m_path(lockPath()) {}
+
+SingleInstance::~SingleInstance() {
+    release();
+}
 
 QString SingleInstance::lockPath() {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -23,26 +30,34 @@ QString SingleInstance::lockPath() {
 }
 
 bool SingleInstance::acquire() {
-    // Something other than a file in the lock's place (a FIFO would hold the start up for ever
-    // once Qt reads it to see whose lock it is): no lock to take, and the program starts.
+    // Without blocking and never through a link: a FIFO or a link in the lock's place means no lock
+    // to take, and the program starts.
+    const QByteArray path = QFile::encodeName(m_path);
+    int fd = open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return true;
     struct stat st;
-    if (lstat(QFile::encodeName(m_lock->fileName()).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
         return true;
-    if (m_lock->tryLock(0))
-        return true;
-    if (m_lock->error() != QLockFile::LockFailedError)
-        return true;
-    // Taken, or so it seems: only a lock file naming a living process is another copy.
-    qint64 pid = 0;
-    QString host, application;
-    if (!m_lock->getLockInfo(&pid, &host, &application) || pid <= 0)
-        return true;
-    return kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool taken = errno == EWOULDBLOCK;
+        close(fd);
+        return !taken;
+    }
+    // Whose lock it is, for a person who looks; nothing reads it.
+    const std::string pid = std::to_string(getpid()) + "\n";
+    [[maybe_unused]] const bool noted =
+        ftruncate(fd, 0) == 0 && pwrite(fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
+    m_fd = fd;
+    return true;
 }
 
 void SingleInstance::release() {
-    if (m_lock->isLocked())
-        m_lock->unlock();
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = -1;
 }
 
 void tellAlreadyRunning() {

@@ -19,7 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 
 namespace {
 
@@ -181,11 +186,42 @@ TEST(AnimationPlayer, RunsOnlyWhileVisible) {
     EXPECT_TRUE(form.player()->isRunning());
 }
 
+// A Unix socket bound at a path, listening or (once `listening` is false) left behind by a server
+// that has gone: the socket file stays, nobody accepts.
+int socketAt(const std::string& path, bool listening) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+    if (listening) {
+        EXPECT_EQ(listen(fd, 8), 0);
+        return fd;
+    }
+    close(fd);
+    return -1;
+}
+
 // With no display at all (an empty environment, an X display nobody serves, a platform asked for
-// whose display is missing) the program says so and ends, rather than aborting inside Qt.
+// whose display is missing, a Wayland socket its compositor left behind, an X server that takes
+// the connection and never answers) the program says so and ends, rather than aborting inside Qt
+// or waiting for ever.
 TEST(ProgramStart, WithoutADisplayEndsWithAMessage) {
+    QTemporaryDir runtime;
+    socketAt(runtime.path().toStdString() + "/wayland-0", false);
+    mkdir("/tmp/.X11-unix", 01777);
+    const std::string display = std::to_string(700 + getpid() % 200);
+    const std::string muteSocket = "/tmp/.X11-unix/X" + display;
+    unlink(muteSocket.c_str());
+    const int mute = socketAt(muteSocket, true);
     const QList<QStringList> environments = {
-        {}, {"DISPLAY=:93"}, {"QT_QPA_PLATFORM=wayland", "XDG_RUNTIME_DIR=/nonexistent"}};
+        {},
+        {"DISPLAY=:93"},
+        {"QT_QPA_PLATFORM=wayland", "XDG_RUNTIME_DIR=/nonexistent"},
+        {"XDG_RUNTIME_DIR=" + runtime.path()},
+        {"QT_QPA_PLATFORM=wayland", "XDG_RUNTIME_DIR=" + runtime.path()},
+        {QString::fromStdString("DISPLAY=:" + display)},
+    };
     for (const QStringList& variables : environments) {
         QProcess program;
         program.setProgram(QStringLiteral(QJ_PROGRAM_PATH));
@@ -197,6 +233,8 @@ TEST(ProgramStart, WithoutADisplayEndsWithAMessage) {
         EXPECT_TRUE(program.readAllStandardError().contains("no display"))
             << variables.join(' ').toStdString();
     }
+    close(mute);
+    unlink(muteSocket.c_str());
 }
 
 // A second start finds the lock of the first, shows the message and ends; the first goes on.
@@ -250,6 +288,20 @@ TEST(SingleInstance, ALockLetGoIsTakenAtOnce) {
     first.release();
     app::SingleInstance second;
     EXPECT_TRUE(second.acquire());
+    // Held, the lock is refused whatever its file holds; what a crash left in it means nothing.
+    app::SingleInstance third;
+    EXPECT_FALSE(third.acquire());
+    second.release();
+    for (const char* left : {"", "12", "999999\nqiaojiang\n"}) {
+        QFile file(app::SingleInstance::lockPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(left);
+        file.close();
+        app::SingleInstance next;
+        EXPECT_TRUE(next.acquire()) << left;
+        app::SingleInstance beside;
+        EXPECT_FALSE(beside.acquire()) << left;
+    }
     qunsetenv("XDG_RUNTIME_DIR");
 }
 

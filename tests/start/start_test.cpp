@@ -1,0 +1,129 @@
+// Many starts of the built program at the same moment on one X server: exactly one shows the main
+// window, every other says that a copy runs, and none fails to find the display or aborts. The
+// server is one that starts anew whenever its last client leaves (as xvfb-run's does), and this
+// test holds no connection to it but while it looks.
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kMainTitle = "巧匠宝典20261218";
+constexpr const char* kRunningTitle = "感谢你的支持";
+
+struct Shown {
+    int mainWindows = 0;
+    int messages = 0;
+};
+
+std::string windowName(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name, xcb_atom_t utf8) {
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, utf8, 0, 256), nullptr);
+    std::string text;
+    if (r) {
+        text.assign(static_cast<const char*>(xcb_get_property_value(r)),
+                    static_cast<std::size_t>(xcb_get_property_value_length(r)));
+        free(r);
+    }
+    return text;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+    free(r);
+    return a;
+}
+
+// The windows shown on the server now, by their titles.
+Shown shownWindows() {
+    Shown shown;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c) == 0) {
+        const xcb_atom_t name = atom(c, "_NET_WM_NAME"), utf8 = atom(c, "UTF8_STRING");
+        xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+        if (tree) {
+            xcb_window_t* children = xcb_query_tree_children(tree);
+            for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+                xcb_get_window_attributes_reply_t* a =
+                    xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+                const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+                free(a);
+                if (!viewable)
+                    continue;
+                const std::string title = windowName(c, children[i], name, utf8);
+                shown.mainWindows += title == kMainTitle;
+                shown.messages += title == kRunningTitle;
+            }
+            free(tree);
+        }
+    }
+    xcb_disconnect(c);
+    return shown;
+}
+
+TEST(ManyStarts, FortyAtOnceShowOneMainWindow) {
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no X server";
+    char runtime[] = "/tmp/qiaojiang-starts-XXXXXX";
+    ASSERT_NE(mkdtemp(runtime), nullptr);
+    setenv("XDG_RUNTIME_DIR", runtime, 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    constexpr int kStarts = 40;
+    std::vector<pid_t> programs;
+    for (int i = 0; i < kStarts; ++i) {
+        char* argv[] = {const_cast<char*>(QJ_PROGRAM_PATH), nullptr};
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, QJ_PROGRAM_PATH, nullptr, nullptr, argv, environ), 0);
+        programs.push_back(pid);
+    }
+    // Until every start has shown its window, or ended.
+    Shown shown;
+    std::vector<int> ended;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (std::chrono::steady_clock::now() < until) {
+        for (pid_t& pid : programs) {
+            int status = 0;
+            if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) {
+                ended.push_back(status);
+                pid = -1;
+            }
+        }
+        shown = shownWindows();
+        if (shown.mainWindows + shown.messages + static_cast<int>(ended.size()) >= kStarts)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    for (pid_t pid : programs)
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    rmdir((std::string(runtime) + "/qiaojiang.lock").c_str());
+    unlink((std::string(runtime) + "/qiaojiang.lock").c_str());
+    rmdir(runtime);
+    EXPECT_EQ(shown.mainWindows, 1);
+    EXPECT_EQ(shown.messages, kStarts - 1);
+    for (int status : ended)
+        ADD_FAILURE() << "a start ended by itself: "
+                      << (WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
+                                            : "signal " + std::to_string(WTERMSIG(status)));
+}
+
+} // namespace
