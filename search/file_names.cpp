@@ -5,6 +5,8 @@
 #include "search/qt_text.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QStringEncoder>
 #include <QStringDecoder>
 
 #include <fcntl.h>
@@ -106,6 +108,19 @@ std::string decodeGbk(std::string_view raw) {
     return text;
 }
 
+namespace {
+
+// Characters that show nothing, or reorder what is around them: two names that differ only by
+// them would look the same, and one could pass for another.
+bool hidden(char32_t cp) {
+    return (cp >= 0x80 && cp <= 0x9F) || cp == 0x00AD || cp == 0x034F || cp == 0x061C || cp == 0x115F ||
+           cp == 0x1160 || cp == 0x17B4 || cp == 0x17B5 || cp == 0x180E || (cp >= 0x200B && cp <= 0x200F) ||
+           (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x2064) ||
+           (cp >= 0x2066 && cp <= 0x2069) || cp == 0x3164 || cp == 0xFEFF || cp == 0xFFA0;
+}
+
+} // namespace
+
 std::string visibleText(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
@@ -131,9 +146,7 @@ std::string visibleText(std::string_view utf8) {
         else if (len == 3)
             cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 6) |
                  (static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu);
-        const bool hidden = (cp >= 0x80 && cp <= 0x9F) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
-                            (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
-        if (hidden && len <= 3) {
+        if (hidden(cp) && len <= 3) {
             static const char hex[] = "0123456789ABCDEF";
             out += "<U+";
             for (int shift = 12; shift >= 0; shift -= 4)
@@ -147,10 +160,45 @@ std::string visibleText(std::string_view utf8) {
     return out;
 }
 
+namespace {
+
+// GBK, else GB18030, with each private-use character written as the \xNN escapes of its bytes:
+// the tables map there the bytes that stand for no character (0xFF, the user-defined areas), which
+// would show as a glyph of no meaning, or none at all. Empty when neither decodes.
+std::string legibleGbk(std::string_view raw) {
+    static const char hex[] = "0123456789ABCDEF";
+    for (const char* encoding : {"GBK", "GB18030"}) {
+        QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+        if (!decoder.isValid())
+            continue;
+        const QString text = decoder.decode(QByteArrayView(raw.data(), static_cast<qsizetype>(raw.size())));
+        if (decoder.hasError())
+            continue;
+        QStringEncoder encoder(encoding, QStringConverter::Flag::Stateless);
+        QString out;
+        for (char32_t c : text.toUcs4()) {
+            const QString one = QString::fromUcs4(&c, 1);
+            if (c < 0xE000 || c > 0xF8FF) {
+                out += one;
+                continue;
+            }
+            const QByteArray bytes = encoder.encode(one);
+            for (char b : bytes) {
+                const auto u = static_cast<unsigned char>(b);
+                out += QLatin1String("\\x") + QLatin1Char(hex[u >> 4]) + QLatin1Char(hex[u & 15]);
+            }
+        }
+        return toUtf8(out);
+    }
+    return {};
+}
+
+} // namespace
+
 std::string displayText(std::string_view raw) {
     if (isValidUtf8(raw))
         return std::string(raw);
-    std::string text = decodeGbk(raw);
+    std::string text = legibleGbk(raw);
     return text.empty() ? escaped(raw) : text;
 }
 

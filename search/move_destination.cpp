@@ -40,6 +40,10 @@ std::string destinationBytes(const std::string& chosen, const std::string& from)
             break;
         }
         sameWay = sameWay && i + 1 < raw.size() && displayText(raw[i]) == shown[i];
+        // A folder whose name is the very bytes chosen is that folder, even beside a GBK twin
+        // that reads the same.
+        if (sameWay && raw[i] != shown[i] && isFolder(out + shown[i]))
+            sameWay = false;
         out += sameWay ? raw[i] : shown[i];
     }
     return out;

@@ -205,6 +205,38 @@ TEST(Walk, GbkNamesAreFoundListedLegiblyAndKeepTheirBytes) {
     EXPECT_EQ(search::displayText("ab\x81"), "ab\\x81");
 }
 
+// Bytes that stand for no character of any encoding tried are shown as their escapes, not as the
+// private-use glyphs the GBK tables give them; the rest of such a name still reads.
+TEST(Names, BytesOfNoCharacterShowAsEscapes) {
+    const struct {
+        const char* raw;
+        const char* shown;
+    } cases[] = {
+        {"\xff", "\\xFF"},
+        {"\xb5\xe7\xc2\xb7\xff.doc", "电路\\xFF.doc"},
+        {"\xfe\xfe\xb2\xe2.txt", "\\xFE\\xFE测.txt"}, // a user-defined pair before 测
+        {"\x80.txt", "€.txt"},                        // the one GBK byte that is a character
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(search::displayText(c.raw), c.shown) << c.raw;
+}
+
+// Characters that show nothing or reorder text are drawn as marks, so that two names never look
+// the same: zero-width ones, the soft hyphen, the Hangul filler, the byte-order mark.
+TEST(Names, InvisibleCharactersAreShownAsMarks) {
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {
+        {"a\u200bb", "a<U+200B>b"},     {"a\u200cb", "a<U+200C>b"},     {"a\u200db", "a<U+200D>b"},
+        {"a\u2060b", "a<U+2060>b"},     {"\ufeffab", "<U+FEFF>ab"},     {"a\u00adb", "a<U+00AD>b"},
+        {"\u3164.txt", "<U+3164>.txt"}, {"x\u202etxt", "x<U+202E>txt"}, {"a\nb", "a\u240ab"},
+        {"报告.doc", "报告.doc"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(search::visibleText(c.name), c.shown) << c.name;
+}
+
 TEST(Texts, SummaryAndElapsedTime) {
     EXPECT_EQ(search::summaryText(12, "*abc*.*"), "共找到  12 个文件匹配 \"*abc*.*\"");
     const std::pair<int, const char*> times[] = {{0, "用时_0秒"},      {1, "用时_0.1秒"},

@@ -380,6 +380,17 @@ TEST(HostileMove, DestinationsInFoldersWithGbkNamesKeepTheirBytes) {
     for (const auto& c : cases)
         EXPECT_EQ(search::destinationBytes(c.chosen, from), c.expected) << c.chosen;
     EXPECT_EQ(search::destinationBytes("/a/b.txt", "/x/y.txt"), "/a/b.txt");
+
+    // A UTF-8 电路 beside the GBK one: the folder chosen by its own bytes is that one.
+    QTemporaryDir d;
+    const std::string root = d.path().toStdString();
+    fs::create_directory(root + "/电路");
+    fs::create_directory(root + "/\xb5\xe7\xc2\xb7");
+    const std::string inGbk = root + "/\xb5\xe7\xc2\xb7/\xb2\xe2\xca\xd4.doc";
+    EXPECT_EQ(search::destinationBytes(root + "/电路/新.doc", inGbk), root + "/电路/新.doc");
+    EXPECT_EQ(search::destinationBytes(root + "/电路/测试.doc", inGbk), root + "/电路/\xb2\xe2\xca\xd4.doc");
+    fs::remove(root + "/电路");
+    EXPECT_EQ(search::destinationBytes(root + "/电路/新.doc", inGbk), root + "/\xb5\xe7\xc2\xb7/新.doc");
 }
 
 } // namespace
