@@ -681,6 +681,7 @@ private:
     // errno of a listing the file system refused.
     int listEntries(int fd, std::vector<char>& buffer, std::vector<std::string>& files,
                     std::vector<std::pair<std::string, ino_t>>& folders) {
+        std::size_t asked = 0;
         while (true) {
             if (!going())
                 return -1;
@@ -702,6 +703,10 @@ private:
                 const char* name = record + kRecordName;
                 if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
                     continue;
+                // Where the file system does not give the kinds, each entry is asked apart (on a
+                // network share, slowly): a stop is looked for meanwhile.
+                if ((type == DT_UNKNOWN || type == DT_LNK) && ++asked % kNamesBetweenLooks == 0 && !going())
+                    return -1;
                 Kind kind = kindOf(fd, name, type);
                 if (kind == Kind::Folder) {
                     if (name[0] != '.')

@@ -69,17 +69,44 @@ std::string asidePathFor(const std::string& from) {
     return (folder == "/" ? "" : folder) + "/.qiaojiang-aside-" + std::to_string(getpid()) + "-" + tail;
 }
 
+// After a hard link has given a document its new name: the old name goes, but only while it still
+// leads to that document. It is taken aside first, so that a document saved anew under the old
+// name meanwhile is never removed: that one is put back, and the moved one stays where it went.
+int dropOldName(const std::string& from, const std::string& to, const Steps& steps) {
+    const std::string aside = asidePathFor(from);
+    if (steps.failsAt("linked")) {
+        unlink(to.c_str());
+        return EIO;
+    }
+    if (rename(from.c_str(), aside.c_str()) != 0) {
+        const int error = errno;
+        unlink(to.c_str());
+        return error;
+    }
+    struct stat taken, moved;
+    if (lstat(aside.c_str(), &taken) == 0 && lstat(to.c_str(), &moved) == 0 && taken.st_dev == moved.st_dev &&
+        taken.st_ino == moved.st_ino)
+        return unlink(aside.c_str()) == 0 ? 0 : errno;
+    if (link(aside.c_str(), from.c_str()) == 0)
+        unlink(aside.c_str());
+    return 0;
+}
+
 // Gives the file at `from` the new name `to` within one file system and takes the old name away,
 // never replacing anything at `to`: the no-replace rename; where the volume lacks it, a hard link
 // (which never replaces either); where it lacks those too, an empty file of our own made to hold
-// the name, renamed over. 0, or the errno (EEXIST when `to` is taken, EXDEV across volumes).
-int placeWithoutReplacing(const std::string& from, const std::string& to, const Steps& steps,
+// the name, renamed over. `ours` says the old name is one of the program's own (a temporary, a
+// name aside), which nobody else saves under. 0, or the errno (EEXIST when `to` is taken, EXDEV
+// across volumes).
+int placeWithoutReplacing(const std::string& from, const std::string& to, const Steps& steps, bool ours,
                           MoveUndo* undo = nullptr) {
     if (renameNoReplace(from.c_str(), to.c_str(), steps) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
     if (hardLink(from.c_str(), to.c_str(), steps) == 0) {
+        if (!ours)
+            return dropOldName(from, to, steps);
         if (unlink(from.c_str()) == 0)
             return 0;
         const int error = errno;
@@ -159,7 +186,7 @@ MoveResult removeSource(int in, const struct stat& source, off_t copied, const s
             return MoveResult::Moved;
     }
     const int error = same ? errno : 0;
-    if (placeWithoutReplacing(aside, from, steps) != 0)
+    if (placeWithoutReplacing(aside, from, steps, true) != 0)
         details.keptAt = aside; // a new file took the name meanwhile: both are kept
     copyGoes();
     return same ? failure(error, details) : MoveResult::SourceChanged;
@@ -223,7 +250,7 @@ MoveResult copyAcross(const std::string& from, const std::string& to, const Step
                 error =
                     linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
             } else {
-                error = placeWithoutReplacing(temp, to, steps, &undo);
+                error = placeWithoutReplacing(temp, to, steps, true, &undo);
             }
         }
         if (error == 0) {
@@ -304,7 +331,7 @@ MoveResult moveFile(const std::string& from, const std::string& to,
         return failure(errno, said);
     if (!S_ISREG(st.st_mode))
         return MoveResult::NotRegularFile;
-    const int error = placeWithoutReplacing(from, to, steps);
+    const int error = placeWithoutReplacing(from, to, steps, false);
     if (error == 0)
         return MoveResult::Moved;
     if (error == EEXIST)

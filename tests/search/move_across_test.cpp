@@ -217,6 +217,32 @@ TEST(MoveAcross, VolumesWithoutHardLinksOrTheNoReplaceRename) {
     EXPECT_EQ(entriesIn(v.here), 0u);
 }
 
+// Within a volume that lacks the no-replace rename (NFS), the move links the new name, then drops
+// the old one: a document saved anew under the old name in between is never what is dropped.
+TEST(MoveWithin, ADocumentSavedAnewAsTheOldNameGoesStays) {
+    QTemporaryDir d;
+    const std::string from = d.path().toStdString() + "/draft.doc",
+                      to = d.path().toStdString() + "/final.doc";
+    put(from, "old version");
+    auto saveWhenLinked = [&](const char* step) {
+        const std::string s = step;
+        if (s == "linked") {
+            put(from + ".new", "new version");
+            rename((from + ".new").c_str(), from.c_str());
+        }
+        return s == "no-noreplace";
+    };
+    EXPECT_EQ(search::moveFile(from, to, saveWhenLinked), search::MoveResult::Moved);
+    EXPECT_EQ(slurp(to), "old version");
+    EXPECT_EQ(slurp(from), "new version");
+    EXPECT_EQ(entriesIn(d.path().toStdString()), 2u) << "nothing left aside";
+    unlink(to.c_str());
+    auto noNoReplace = [](const char* step) { return std::string(step) == "no-noreplace"; };
+    EXPECT_EQ(search::moveFile(from, to, noNoReplace), search::MoveResult::Moved);
+    EXPECT_EQ(slurp(to), "new version");
+    EXPECT_EQ(entriesIn(d.path().toStdString()), 1u);
+}
+
 // Told to end at any step, the program leaves the source whole under its name and nothing at the
 // destination: no partial copy, no copy beside a source that still exists.
 TEST(MoveAcross, AnEndInTheMiddleLeavesNothingBehind) {
