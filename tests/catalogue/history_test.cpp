@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 
+#include "support/file_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -16,13 +18,10 @@
 
 namespace {
 
+using testing_files::slurp;
+
 catalogue::SolvedCase rectangle(const std::string& a) {
     return {"长方形", {"F", "a", "b", "d"}, {"", a, "4", ""}, {"12.", a + ".", "4.", "5."}};
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST(History, KeepsCasesNewestFirstAcrossRuns) {

@@ -5,6 +5,8 @@
 
 #include <QTemporaryDir>
 
+#include "support/file_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -26,14 +28,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void put(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using testing_files::put;
+using testing_files::slurp;
 
 std::size_t entriesIn(const std::string& folder) {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));

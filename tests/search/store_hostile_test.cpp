@@ -13,6 +13,8 @@
 
 #include <QTemporaryDir>
 
+#include "support/file_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -30,15 +32,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void put(const std::string& path, const std::string& bytes) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using testing_files::put;
+using testing_files::slurp;
 
 // Appends to a file as another program would, and returns once the kernel has seen it ask for
 // the file: a program that holds a read lease on it learns of the writer at once, and the

@@ -8,6 +8,8 @@
 
 #include <QTemporaryDir>
 
+#include "support/file_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -20,6 +22,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using testing_files::slurp;
 
 struct Store {
     QTemporaryDir dir;
@@ -34,11 +38,6 @@ struct Store {
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 };
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(ProgramStore, ReadsLegacyGbkAndUtf8AndWritesItsOwn) {
     Store s;
