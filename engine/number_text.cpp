@@ -63,6 +63,19 @@ LeadingNumber scan(std::string_view in) {
     return n;
 }
 
+// The value to six significant digits, as text in the form to_chars writes: "1.42857e-07".
+std::string sixDigits(double value) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 5);
+    return ec == std::errc() ? std::string(buf, end) : std::string();
+}
+
+double textValue(const std::string& text) {
+    double v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
+}
+
 } // namespace
 
 std::optional<double> parseDecimalLiteral(std::string_view literal) {
@@ -134,12 +147,32 @@ std::optional<double> readRowNumber(std::string_view text) {
     return n.negative ? -*v : *v;
 }
 
+std::optional<std::string> smallValueText(double value, double shown) {
+    if (value == 0 || !(std::fabs(value) < 0.001))
+        return std::nullopt;
+    const std::string six = sixDigits(value);
+    if (six.empty() || textValue(six) == shown)
+        return std::nullopt;
+    std::size_t e = six.find('e');
+    std::string mantissa = six.substr(0, e);
+    while (mantissa.back() == '0')
+        mantissa.pop_back();
+    if (mantissa.back() == '.')
+        mantissa.pop_back();
+    std::string exponent = six.substr(e + 2);
+    while (exponent.size() < 2)
+        exponent.insert(exponent.begin(), '0');
+    return mantissa + "E" + six[e + 1] + exponent;
+}
+
 std::string formatResult(double value) {
     char buf[400];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
     if (ec != std::errc())
         return "0.";
     std::string s(buf, end);
+    if (std::optional<std::string> small = smallValueText(value, textValue(s)))
+        return *small;
     while (!s.empty() && s.back() == '0')
         s.pop_back();
     // A value that rounds to zero is written without a sign.

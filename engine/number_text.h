@@ -19,7 +19,16 @@ std::optional<double> readRowNumber(std::string_view text);
 std::optional<double> parseDecimalLiteral(std::string_view literal);
 
 // Writes a result with the format "#####0.######": at least one integer digit, the point always,
-// at most six fraction digits with trailing zeros dropped ("5.", "0.333333", "-2.5").
+// at most six fraction digits with trailing zeros dropped ("5.", "0.333333", "-2.5"). A nonzero
+// value below 0.001 that six places would not keep to six significant digits is written in the
+// scientific form instead (see smallValueText): 1/7000000 is 1.42857E-07, not 0.
 std::string formatResult(double value);
+
+// The scientific form of a value shown below 0.001 as `shown` (what a fixed number of places made
+// of it): six significant digits, trailing zeros of the mantissa dropped, an exponent of at least
+// two digits ("1.42857E-07", "2.2E-06", "-5E-06"). Nothing when the value is 0, is 0.001 or more
+// in magnitude, or `shown` already equals it to six significant digits (0.0005): the fixed form
+// stands.
+std::optional<std::string> smallValueText(double value, double shown);
 
 } // namespace engine

@@ -12,14 +12,15 @@ ComputeOutcome knownConditionsFailure() {
     return {{}, std::string(kKnownConditionsMessage)};
 }
 
-// The two-row layout: row 1's expression, rounded to five places, into row 2.
+// The two-row layout: row 1's expression, rounded to five places, into row 2; a small value that
+// five places would lose or distort, in the scientific form.
 ComputeOutcome expressionRequest(const std::vector<std::string>& rowTexts) {
     ExpressionValue v =
         evaluateExpression(rowTexts.empty() ? std::string_view() : std::string_view(rowTexts[0]));
     if (const double* value = std::get_if<double>(&v)) {
         ExpressionValue rounded = roundToFivePlaces(*value);
         if (const double* r = std::get_if<double>(&rounded))
-            return {{RowWrite{2, std::nullopt, numberToText(*r)}}, {}};
+            return {{RowWrite{2, std::nullopt, smallValueText(*value, *r).value_or(numberToText(*r))}}, {}};
     }
     return {{}, std::string(kExpressionMessage)};
 }

@@ -77,6 +77,14 @@ TEST(Cli, CalcPrintsEveryRow) {
     EXPECT_EQ(r.err, "");
 }
 
+// Below 0.001 a value keeps six significant digits: never 0, never the typed value cut short.
+TEST(Cli, CalcWritesSmallValuesWithTheirDigits) {
+    EXPECT_EQ(cli({"calc", "简易计算器", "1/7000000"}).out,
+              "请输入算式\t1/7000000\n计算结果是\t1.42857E-07\n");
+    EXPECT_EQ(cli({"calc", "电容串联", "a=0.0000022", "b=0.0000011"}).out,
+              "经计算 a=\t2.2E-06\n经计算 b=\t1.1E-06\n经计算 S=\t3.3E-06\n");
+}
+
 // Output that cannot be written (a full disk) is a failure, said on stderr, never a success.
 TEST(Cli, OutputThatCannotBeWrittenFails) {
     const std::vector<std::vector<std::string>> commands = {

@@ -161,6 +161,36 @@ TEST(ExpressionText, RoundedToFivePlacesAndWrittenPlainly) {
     EXPECT_TRUE(std::holds_alternative<ExpressionError>(engine::roundToFivePlaces(1e305)));
 }
 
+// Row 2 shows the value to five places, but a nonzero value below 0.001 that five places would
+// write as 0 or distort (0.000005 as 0.00001, twice the value) keeps six significant digits in
+// the scientific form.
+TEST(ExpressionRows, SmallValuesAreNeverShownAsZero) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1/7000000", "1.42857E-07"},
+        {"2.5e-7*3", "7.5E-07"},
+        {"0.0000123", "1.23E-05"},
+        {"0.000005", "5E-06"},
+        {"-0.000005", "-5E-06"},
+        {"1e-20", "1E-20"},
+        // kept by five places, or 0.001 and up: as ever
+        {"0.0005", "0.0005"},
+        {"0.00001", "0.00001"},
+        {"0.00123456", "0.00123"},
+        {"2/3", "0.66667"},
+        {"0", "0"},
+        {"1e15", "1E+15"},
+    };
+    for (auto [expression, shown] : cases) {
+        catalogue::MemoryView view;
+        catalogue::CalculatorSession session(view);
+        view.attach(&session);
+        session.select("简易计算器");
+        view.setRowText(1, expression);
+        session.compute();
+        EXPECT_EQ(view.rows().at(2).text, shown) << expression;
+    }
+}
+
 TEST(ExpressionRows, ResultIntoRowTwoOrMessageWithRowTwoKept) {
     testsupport::Screen ok = testsupport::runCalculator("简易计算器", {{"_", "(((3+2)*5)-5)/4"}});
     EXPECT_EQ(ok.message, "");

@@ -50,14 +50,37 @@ TEST(ResultFormat, SixPlacesTrailingZerosDroppedPointKept) {
         {5, "5."},
         {-2.5, "-2.5"},
         {-4, "-4."},
-        {-0.0000001, "0."},
         {-0.0, "0."},
-        {0.0000004, "0."},
-        {0.0000005001, "0.000001"},
         {1e20, "100000000000000000000."},
+        // Six places keep these to six significant digits, or from 0.001 up the format stands.
+        {0.0005, "0.0005"},
+        {0.000123, "0.000123"},
+        {0.000005, "0.000005"},
+        {0.001, "0.001"},
+        {0.0012345678, "0.001235"},
+        {0.00099999999, "0.001"},
     };
     for (auto [value, text] : cases)
         EXPECT_EQ(engine::formatResult(value), text) << value;
+}
+
+// Below 0.001, a nonzero value that six places would write as 0 or cut short of six significant
+// digits goes into the scientific form. These rows read "0." and "0.000001" once: a row typed
+// 0.0000022 was written back as 0.000002, losing the user's own value.
+TEST(ResultFormat, SmallValuesKeepSixSignificantDigits) {
+    const std::pair<double, const char*> cases[] = {
+        {1.0 / 7000000, "1.42857E-07"}, {0.0000022, "2.2E-06"},         {-0.0000022, "-2.2E-06"},
+        {-0.0000001, "-1E-07"},         {0.0000004, "4E-07"},           {0.0000005001, "5.001E-07"},
+        {0.0001234567, "1.23457E-04"},  {0.00099999949, "9.99999E-04"}, {1e-300, "1E-300"},
+        {4.9e-324, "4.94066E-324"},
+    };
+    for (auto [value, text] : cases) {
+        EXPECT_EQ(engine::formatResult(value), text) << value;
+        // What is written stays as it is when the row is read and written again.
+        std::optional<double> again = engine::readRowNumber(text);
+        ASSERT_TRUE(again.has_value()) << text;
+        EXPECT_EQ(engine::formatResult(*again), text);
+    }
 }
 
 } // namespace
