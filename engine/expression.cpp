@@ -1,5 +1,6 @@
 #include "engine/expression.h"
 
+#include "engine/checked.h"
 #include "engine/number_text.h"
 
 #include <algorithm>
@@ -61,6 +62,12 @@ std::string normalise(std::string_view in) {
                 }
             }
         }
+        // π, as the notes of the calculators write it: the name pi, standing apart.
+        if (i + 1 < in.size() && c == 0xCF && static_cast<unsigned char>(in[i + 1]) == 0x80) {
+            out += " pi ";
+            i += 2;
+            continue;
+        }
         if (i + 2 < in.size() && c == 0xE3 && static_cast<unsigned char>(in[i + 1]) == 0x80 &&
             static_cast<unsigned char>(in[i + 2]) == 0x80) {
             out += ' ';
@@ -105,6 +112,49 @@ double roundHalfEven(double x, int digits) {
     return checked(std::nearbyint(scaled) / scale);
 }
 
+// The functions in degrees take π itself, not the calculators' single-precision degree factor, and
+// whole quarter turns come out exact: sind(30) is 0.5, cosd(90) is 0, tand(45) is 1.
+constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
+
+struct SineCosine {
+    double sine, cosine;
+};
+
+SineCosine ofDegrees(double degrees) {
+    double turn = std::fmod(degrees, 360.0);
+    if (turn < 0)
+        turn += 360;
+    const double quarters = std::nearbyint(turn / 90);
+    const double rest = turn - quarters * 90; // within 45° of the quarter turn, exactly
+    double s = std::sin(rest * kRadiansPerDegree), c = std::cos(rest * kRadiansPerDegree);
+    if (std::fabs(rest) == 45)
+        s = std::copysign(c, rest);
+    switch (static_cast<int>(quarters) % 4) {
+    case 1:
+        return {c, -s};
+    case 2:
+        return {-s, -c};
+    case 3:
+        return {-c, s};
+    default:
+        return {s, c};
+    }
+}
+
+double degreesTangent(double degrees) {
+    SineCosine sc = ofDegrees(degrees);
+    if (sc.cosine == 0)
+        fail(ExpressionError::Domain);
+    return checked(sc.sine / sc.cosine);
+}
+
+// An arc sine or arc cosine takes a value from -1 to 1.
+double withinOne(double x) {
+    if (x < -1 || x > 1)
+        fail(ExpressionError::Domain);
+    return x;
+}
+
 // The functions of the language, by their lower-case names: each a function of one argument, but
 // Round, which takes an optional number of digits as well.
 struct Function {
@@ -139,6 +189,12 @@ const Function kFunctions[] = {
     {"sin", [](double x) { return checked(std::sin(x)); }},
     {"sqr", rootOf},
     {"tan", [](double x) { return checked(std::tan(x)); }},
+    {"sind", [](double x) { return ofDegrees(x).sine; }},
+    {"cosd", [](double x) { return ofDegrees(x).cosine; }},
+    {"tand", degreesTangent},
+    {"asind", [](double x) { return std::asin(withinOne(x)) / kRadiansPerDegree; }},
+    {"acosd", [](double x) { return std::acos(withinOne(x)) / kRadiansPerDegree; }},
+    {"atand", [](double x) { return std::atan(x) / kRadiansPerDegree; }},
     {"round", nullptr, true},
 };
 
@@ -170,7 +226,7 @@ bool compare(std::string_view op, double a, double b) {
 
 class Parser {
 public:
-    explicit Parser(std::string text) : m_s(std::move(text)) {}
+    Parser(std::string text, double answer) : m_s(std::move(text)), m_answer(answer) {}
 
     double parse() {
         skipBlanks();
@@ -409,7 +465,7 @@ private:
         if (!call) {
             if (known)
                 fail(ExpressionError::Syntax); // a function needs its argument
-            return 0;
+            return constant(word);
         }
         if (!known)
             fail(ExpressionError::UnknownFunction);
@@ -430,6 +486,17 @@ private:
 
     static bool isFunction(const std::string& w) { return functionNamed(w) != nullptr; }
 
+    // π as the calculators take it; e; the last result. Any other name is 0.
+    double constant(const std::string& w) const {
+        if (w == "pi")
+            return kPi;
+        if (w == "e")
+            return 2.71828182845904523536;
+        if (w == "ans")
+            return m_answer;
+        return 0;
+    }
+
     static double apply(const std::string& f, const std::vector<double>& args) {
         const Function* function = functionNamed(f);
         if (!function)
@@ -446,15 +513,16 @@ private:
     }
 
     std::string m_s;
+    double m_answer;
     std::size_t m_pos = 0;
     int m_depth = 0;
 };
 
 } // namespace
 
-ExpressionValue evaluateExpression(std::string_view text) {
+ExpressionValue evaluateExpression(std::string_view text, double answer) {
     try {
-        return Parser(normalise(text)).parse();
+        return Parser(normalise(text), answer).parse();
     } catch (const Failure& f) {
         return f.error;
     }

@@ -13,14 +13,17 @@ ComputeOutcome knownConditionsFailure() {
 }
 
 // The two-row layout: row 1's expression, rounded to five places, into row 2; a small value that
-// five places would lose or distort, in the scientific form.
-ComputeOutcome expressionRequest(const std::vector<std::string>& rowTexts) {
-    ExpressionValue v =
-        evaluateExpression(rowTexts.empty() ? std::string_view() : std::string_view(rowTexts[0]));
+// five places would lose or distort, in the scientific form. The value, unrounded, is the next
+// expression's ans.
+ComputeOutcome expressionRequest(CalculatorState& state, const std::vector<std::string>& rowTexts) {
+    ExpressionValue v = evaluateExpression(
+        rowTexts.empty() ? std::string_view() : std::string_view(rowTexts[0]), state.answer);
     if (const double* value = std::get_if<double>(&v)) {
         ExpressionValue rounded = roundToFivePlaces(*value);
-        if (const double* r = std::get_if<double>(&rounded))
+        if (const double* r = std::get_if<double>(&rounded)) {
+            state.answer = *value;
             return {{RowWrite{2, std::nullopt, smallValueText(*value, *r).value_or(numberToText(*r))}}, {}};
+        }
     }
     return {{}, std::string(kExpressionMessage)};
 }
@@ -29,7 +32,7 @@ ComputeOutcome expressionRequest(const std::vector<std::string>& rowTexts) {
 
 ComputeOutcome computeRequest(CalculatorState& state, const std::vector<std::string>& rowTexts) {
     if (state.rowCount == 2)
-        return expressionRequest(rowTexts);
+        return expressionRequest(state, rowTexts);
     if (state.rowCount < 2)
         return {};
 

@@ -23,6 +23,7 @@ struct CalculatorState {
     int requiredKnowns = 0;
     ValueSlots valueSlots{};
     std::string knownKey;
+    double answer = 0; // the expression calculator's last result, its name ans
 };
 
 // One change a request makes to a row: a new caption (when set) and a new text.

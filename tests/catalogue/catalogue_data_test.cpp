@@ -118,12 +118,20 @@ TEST(Catalogue, EverySolveCaseBelongsToACalculator) {
 TEST(Catalogue, NotesTextsJoinLinesWithCrLf) {
     EXPECT_EQ(notesText(findEntry("正方形").notes()), "正方形的计算:\r\n面积(F)=a * a\r\n边长(a)=0.707d");
     EXPECT_EQ(notesLines(findEntry("正多边形").notes()).size(), 5u);
-    for (const char* oneLine : {"比容热换算", "气油比换算", "电压", "电流", "简易计算器"}) {
+    for (const char* oneLine : {"比容热换算", "气油比换算", "电压", "电流"}) {
         std::string text = notesText(findEntry(oneLine).notes());
         EXPECT_EQ(text.find('\r'), std::string::npos) << oneLine;
         EXPECT_EQ(text.find('\n'), std::string::npos) << oneLine;
     }
-    EXPECT_EQ(notesText(findEntry("简易计算器").notes()).rfind("   请在输入框", 0), 0u);
+    // The expression calculator's sheet: its one line, then a line each for the names it knows
+    // beyond the standard functions.
+    auto expression = notesLines(findEntry("简易计算器").notes());
+    ASSERT_EQ(expression.size(), 4u);
+    EXPECT_EQ(expression[0].rfind("   请在输入框", 0), 0u);
+    EXPECT_NE(expression[0].find("除标准函数外的字母值为0！"), std::string_view::npos);
+    EXPECT_EQ(expression[1].rfind("pi(或π)为圆周率", 0), 0u);
+    EXPECT_EQ(expression[2].rfind("ans为上一次的计算结果", 0), 0u);
+    EXPECT_EQ(expression[3].rfind("sind(X)、cosd(X)、tand(X)", 0), 0u);
     const std::pair<const char*, int> trailingBlank[] = {
         {"长度", 4}, {"质量", 2}, {"面积", 8}, {"热功换算", 8}, {"常用金属型材重量计算", 6}};
     for (auto [sheet, line] : trailingBlank) {

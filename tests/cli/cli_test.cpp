@@ -85,6 +85,22 @@ TEST(Cli, CalcWritesSmallValuesWithTheirDigits) {
               "经计算 a=\t2.2E-06\n经计算 b=\t1.1E-06\n经计算 S=\t3.3E-06\n");
 }
 
+// The names the expression calculator knows beyond the standard functions; ans is 0 in a run of
+// its own.
+TEST(Cli, CalcKnowsPiEAnsAndDegrees) {
+    const std::pair<const char*, const char*> cases[] = {{"pi*2", "6.28319"},
+                                                         {"e", "2.71828"},
+                                                         {"sind(30)+cosd(90)", "0.5"},
+                                                         {"atand(1)", "45"},
+                                                         {"ans+1", "1"}};
+    for (auto [expression, shown] : cases)
+        EXPECT_EQ(cli({"calc", "简易计算器", expression}).out,
+                  std::string("请输入算式\t") + expression + "\n计算结果是\t" + shown + "\n");
+    CliRun refused = cli({"calc", "简易计算器", "asind(2)"});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err, "     错误的表达式，请查证后输入！\n");
+}
+
 // Output that cannot be written (a full disk) is a failure, said on stderr, never a success.
 TEST(Cli, OutputThatCannotBeWrittenFails) {
     const std::vector<std::vector<std::string>> commands = {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -54,7 +55,7 @@ TEST(Expression, Values) {
         {"Round(1.23456, 2)", 1.23},
         {"Exp(0)+Log(1)+Cos(0)+Atn(0)+Tan(0)", 2},
         {"x", 0},
-        {"pi*2", 0},
+        {"pie*2", 0},
         {"a_1 + 1", 1},
         {"1=1", -1},
         {"1<>1", 0},
@@ -68,6 +69,51 @@ TEST(Expression, Values) {
     };
     for (auto [text, value] : cases)
         EXPECT_DOUBLE_EQ(valueOf(text), value) << text;
+}
+
+// pi, e and ans are values; the degree functions give whole quarter turns exactly.
+TEST(Expression, NamesAndDegreeFunctions) {
+    const double pi = 3.1415929794311523; // as the calculators take it
+    const std::pair<const char*, double> cases[] = {
+        {"pi*2", 2 * pi},
+        {"PI", pi},
+        {"π*2", 2 * pi},
+        {"2*π*50*1", 2 * pi * 50},
+        {"（π）", pi},
+        {"e", 2.718281828459045},
+        {"E^2", 2.718281828459045 * 2.718281828459045},
+        {"Log(e)", 1},
+        {"e1", 0}, // a name of its own, as ever
+        {"2e1", 20},
+        {"sind(30)", 0.5},
+        {"sind(390)", 0.5},
+        {"sind(-30)", -0.5},
+        {"cosd(60)", 0.5},
+        {"asind(0.5)", 30},
+        {"acosd(0.5)", 60},
+        {"atand(-1)", -45},
+        {"acosd(-1)", 180},
+        {"tand(60)", std::sqrt(3.0)},
+    };
+    for (auto [text, value] : cases)
+        EXPECT_DOUBLE_EQ(valueOf(text), value) << text;
+    const std::pair<const char*, double> exact[] = {
+        {"cosd(90)", 0},   {"sind(180)", 0},  {"sind(-360)", 0}, {"cosd(-270)", 0}, {"sind(90)", 1},
+        {"sind(-90)", -1}, {"cosd(180)", -1}, {"tand(45)", 1},   {"tand(135)", -1}, {"tand(-225)", -1},
+        {"tand(180)", 0},  {"asind(1)", 90},  {"acosd(1)", 0},   {"atand(0)", 0},
+    };
+    for (auto [text, value] : exact)
+        EXPECT_EQ(valueOf(text), value) << text;
+    EXPECT_EQ(std::get<double>(evaluateExpression("ans*2", 2.5)), 5);
+    EXPECT_EQ(std::get<double>(evaluateExpression("ANS")), 0);
+    const std::pair<const char*, ExpressionError> errors[] = {
+        {"tand(90)", ExpressionError::Domain},    {"tand(-270)", ExpressionError::Domain},
+        {"asind(1.01)", ExpressionError::Domain}, {"acosd(-2)", ExpressionError::Domain},
+        {"sind", ExpressionError::Syntax},        {"2π", ExpressionError::Syntax},
+        {"ππ", ExpressionError::Syntax},          {"pi(1)", ExpressionError::UnknownFunction},
+    };
+    for (auto [text, error] : errors)
+        EXPECT_EQ(errorOf(text), error) << text;
 }
 
 TEST(Expression, Errors) {
@@ -189,6 +235,28 @@ TEST(ExpressionRows, SmallValuesAreNeverShownAsZero) {
         session.compute();
         EXPECT_EQ(view.rows().at(2).text, shown) << expression;
     }
+}
+
+// ans is the last value computed, unrounded; a refused expression leaves it, and it lasts from
+// one entry to the next.
+TEST(ExpressionRows, AnsIsTheLastResult) {
+    catalogue::MemoryView view;
+    catalogue::CalculatorSession session(view);
+    view.attach(&session);
+    session.select("简易计算器");
+    const std::pair<const char*, const char*> steps[] = {
+        {"ans", "0"},     {"1/3", "0.33333"}, {"ans*3", "1"},
+        {"ans+ans", "2"}, {"(1", "2"},        {"ans*pi", "6.28319"},
+    };
+    for (auto [typed, shown] : steps) {
+        view.setRowText(1, typed);
+        session.compute();
+        EXPECT_EQ(view.rows().at(2).text, shown) << typed;
+    }
+    session.select("长度");
+    view.setRowText(1, "ans/2");
+    session.compute();
+    EXPECT_EQ(view.rows().at(2).text, "3.14159");
 }
 
 TEST(ExpressionRows, ResultIntoRowTwoOrMessageWithRowTwoKept) {
