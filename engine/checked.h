@@ -93,5 +93,7 @@ inline constexpr double kPi = 3.1415929794311523;       // 3.141593 in single pr
 inline constexpr double kPiDegrees = 3.141593;          // radians to degrees: × 180 / kPiDegrees
 inline constexpr double kDegree = 0.017453277483582497; // degrees to radians (3.14159/180, single)
 inline constexpr double kTwoPi = 6.283185958862305;     // 6.283186 in single precision
+// π itself, where an angle is found from a value: the arc sine of 0.5 is 30°, not 30° 0' 0.09".
+inline constexpr double kTruePi = 3.14159265358979323846;
 
 } // namespace engine

@@ -147,6 +147,13 @@ const SolveCase cases[] = {
          s[R] = perMicrofarad() / ((twoPi * s[F]) * s[C]);
          s[L] = s[R] / (twoPi * s[F]);
      }},
+    // The frequency of L and C: F = 1/(2π√(LC)), C in µF; then the reactance as from F and L.
+    {"XZPL23",
+     [](CaseSlots& s) {
+         using namespace xzpl;
+         s[F] = Num(1) / (twoPi * sqrt((s[L] * s[C]) * microfarad));
+         s[R] = (twoPi * s[F]) * s[L];
+     }},
 };
 
 } // namespace

@@ -114,7 +114,7 @@ double roundHalfEven(double x, int digits) {
 
 // The functions in degrees take π itself, not the calculators' single-precision degree factor, and
 // whole quarter turns come out exact: sind(30) is 0.5, cosd(90) is 0, tand(45) is 1.
-constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
+constexpr double kRadiansPerDegree = kTruePi / 180;
 
 struct SineCosine {
     double sine, cosine;

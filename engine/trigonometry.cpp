@@ -2,6 +2,7 @@
 // degrees, minutes and seconds; integer powers and roots; logarithms.
 #include "engine/case_table.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,33 @@ template <Num (*function)(Num)> void angleCase(CaseSlots& s) {
     s[value] = function(a * kDegree);
 }
 
+// The angle whose sine, cosine or tangent the value row holds, for the value alone given: whole
+// degrees, whole minutes and the seconds to six places, into their rows. A sine or cosine above 1
+// has no angle.
+template <double (*inverse)(double), bool upToOne> void angleOfValue(CaseSlots& s) {
+    using namespace angle;
+    const double v = s[value].value();
+    if (upToOne && v > 1)
+        refuse();
+    const double degreesOfAngle = inverse(v) * 180 / kTruePi;
+    const double total = std::round(degreesOfAngle * 3600 * 1e6) / 1e6; // in seconds
+    const double wholeDegrees = std::floor(total / 3600);
+    const double wholeMinutes = std::floor((total - wholeDegrees * 3600) / 60);
+    s[degrees] = wholeDegrees;
+    s[minutes] = wholeMinutes;
+    s[seconds] = total - wholeDegrees * 3600 - wholeMinutes * 60;
+}
+
+double arcSine(double v) {
+    return std::asin(v);
+}
+double arcCosine(double v) {
+    return std::acos(v);
+}
+double arcTangent(double v) {
+    return std::atan(v);
+}
+
 void checkWholeExponent(Num n) {
     if (std::floor(n.value()) != n.value())
         refuse();
@@ -92,8 +120,16 @@ const SolveCase fixedCases[] = {
     }
 
 const SolveCase angleCases[] = {
-    QJ_ANGLE_KEYS("ZX", sine),      QJ_ANGLE_KEYS("YX", cosine), QJ_ANGLE_KEYS("ZQ", tangent),
-    QJ_ANGLE_KEYS("YQ", cotangent), QJ_ANGLE_KEYS("ZG", secant), QJ_ANGLE_KEYS("YG", cosecant),
+    QJ_ANGLE_KEYS("ZX", sine),
+    QJ_ANGLE_KEYS("YX", cosine),
+    QJ_ANGLE_KEYS("ZQ", tangent),
+    QJ_ANGLE_KEYS("YQ", cotangent),
+    QJ_ANGLE_KEYS("ZG", secant),
+    QJ_ANGLE_KEYS("YG", cosecant),
+    // 正弦, 余弦 and 正切 find the angle from the value row alone.
+    {"ZX4", angleOfValue<arcSine, true>},
+    {"YX4", angleOfValue<arcCosine, true>},
+    {"ZQ4", angleOfValue<arcTangent, false>},
 };
 
 #undef QJ_ANGLE_KEYS

@@ -101,6 +101,17 @@ TEST(Cli, CalcKnowsPiEAnsAndDegrees) {
     EXPECT_EQ(refused.err, "     错误的表达式，请查证后输入！\n");
 }
 
+// The resonance frequency of L and C, and the angle of a sine value.
+TEST(Cli, CalcResonanceAndAngleOfAValue) {
+    CliRun resonance = cli({"calc", "谐振频率", "L=1", "C=10"});
+    EXPECT_EQ(resonance.code, 0);
+    EXPECT_EQ(resonance.out, "经计算 F=\t50.329207\n经计算 L=\t1.\n经计算 C=\t10.\n经计算 R=\t316.227766\n");
+    CliRun angle = cli({"calc", "正弦", "值=0.6"});
+    EXPECT_EQ(angle.code, 0);
+    EXPECT_EQ(angle.out, "经计算 度=\t36.\n经计算 分=\t52.\n经计算 秒=\t11.631525\n经计算 值=\t0.6\n");
+    EXPECT_EQ(cli({"calc", "余弦", "值=1.5"}).code, 1);
+}
+
 // Output that cannot be written (a full disk) is a failure, said on stderr, never a success.
 TEST(Cli, OutputThatCannotBeWrittenFails) {
     const std::vector<std::vector<std::string>> commands = {
