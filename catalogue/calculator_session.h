@@ -5,7 +5,9 @@
 #include "engine/solve.h"
 
 #include <functional>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 namespace catalogue {
 
@@ -17,6 +19,10 @@ inline constexpr std::string_view kFigureMovie = "/hsjs.lnk";
 inline constexpr char kExpressionLetter = '_'; // the letters of the two-row layout
 // The names of the two rows of the expression layout, where a result is copied or kept.
 inline constexpr std::string_view kExpressionRowNames[] = {"算式", "结果"};
+
+// Beside the known-conditions message: which rows the calculator solves from, "(F,a) (a,b)".
+inline constexpr std::string_view kSolvableStart = "可求解的已知条件(其余各项留空)：";
+inline constexpr std::string_view kSolvableEnd = "。组合无误时，请查证各数值。";
 
 // Rows are 30 pixels apart; a row's caption sits 3 pixels lower than its box.
 inline constexpr int kRowPitch = 30;
@@ -35,15 +41,19 @@ public:
     void rowChanged();                      // any row's text changed
     void activate(std::string_view programFolder);
 
-    // Told of every request that solves (no message), with the rows as typed and as solved.
+    // Told of every request that solves (no message), with the rows as given and as solved; in the
+    // expression layout the result row is never given.
     void setOnSolved(std::function<void(const SolvedCase&)> onSolved) { m_onSolved = std::move(onSolved); }
     // The selected entry's node text, and the names of its rows.
     const std::string& entry() const { return m_entry; }
     std::vector<std::string> rowNames() const;
-    // The rows as they stand, as text and as an HTML table, for the clipboard.
+    // The rows as they stand, as text and as an HTML table, for the clipboard. An expression's
+    // result only when it is the result of the expression beside it; while the expression is
+    // refused, the message in its place.
     std::string resultsText() const;
     std::string resultsHtml() const;
-    // Types texts into the rows, as a case from the history puts back its given values.
+    // Types texts into the rows, as a case from the history puts back its given values (in the
+    // expression layout, the expression alone).
     void typeRows(const std::vector<std::string>& texts);
 
     const engine::CalculatorState& state() const { return m_state; }
@@ -51,6 +61,9 @@ public:
     int previousRowCount() const { return m_previousRowCount; }
     // The letter that names row i (1-based), or an empty string.
     std::string rowLetter(int row) const;
+    // The combinations of given rows that the selected calculator solves, by their letters, for
+    // the known-conditions message; empty in the expression layout.
+    std::string solvableHint() const;
 
 private:
     void SJJS(); // builds the input rows of the selected calculator, each with its caption
@@ -58,12 +71,31 @@ private:
     void setExpressionCaptions();
 
     std::vector<std::string> rowTexts() const;
+    std::vector<std::string> copiedTexts() const;
+    void write(int row, const std::string& text); // the session's own writing, no edit of the user's
+    void showMessage(const std::string& message);
+    void forgetResults();
+    void rowsEditedAfterSolve();
+    bool resultBelongsToExpression() const;
+    void showWhetherResultIsStale();
 
     CalculatorView& m_view;
     engine::CalculatorState m_state;
     std::string m_entry;
     std::function<void(const SolvedCase&)> m_onSolved;
     int m_previousRowCount = 0;
+
+    // What the last solve wrote into each row, and which rows it computed (they were blank before
+    // it); kept until the user edits a row.
+    struct Solve {
+        std::vector<std::string> written;
+        std::vector<bool> computed;
+    };
+    std::optional<Solve> m_solve;
+    // The expression layout: the expression whose result row 2 was given, and that result.
+    std::optional<std::pair<std::string, std::string>> m_result;
+    std::string m_message;
+    bool m_writing = false;
 };
 
 } // namespace catalogue

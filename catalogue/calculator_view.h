@@ -16,7 +16,11 @@ public:
     virtual void showRow(int row) = 0;
     virtual std::string rowText(int row) const = 0;
     virtual void setRowText(int row, const std::string& text) = 0;
+    // A row whose text is no result of the rows beside it is drawn apart (grey), or again as usual.
+    virtual void setRowStale(int row, bool stale) = 0;
     virtual void setMessage(const std::string& message) = 0;
+    // Said beside the message, on request (a tooltip): what the user may give instead.
+    virtual void setMessageHint(const std::string& hint) = 0;
     virtual void setNotes(const std::string& notes) = 0;
     virtual void setMovie(const std::string& path) = 0;
     virtual void setFrame(int frame) = 0;

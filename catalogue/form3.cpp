@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <memory>
@@ -35,6 +36,7 @@ const QColor kBackground(0xCC, 0xE8, 0xFF);
 const QColor kHeading(0x00, 0x80, 0x00);
 const QColor kCaption(0x80, 0x00, 0x80);
 const QColor kMessage(0xFF, 0x00, 0x00);
+const QColor kStale(0x90, 0x90, 0x90); // a result that is not the result of the rows beside it
 
 QFont songti(double points, bool bold = false) {
     return platform::designFont("宋体", points, bold);
@@ -310,9 +312,21 @@ void Form3::setRowText(int row, const std::string& text) {
         box->setText(toQString(text));
 }
 
+void Form3::setRowStale(int row, bool stale) {
+    if (QLineEdit* box = rowBox(row))
+        platform::setColour(box, QPalette::Text,
+                            stale ? kStale : QApplication::palette(box).color(QPalette::Text));
+}
+
 void Form3::setMessage(const std::string& message) {
     Label5->setText(toQString(message));
     platform::fitText(Label5);
+}
+
+void Form3::setMessageHint(const std::string& hint) {
+    Label5->setToolTip(toQString(hint));
+    if (hint.empty() && Label5->underMouse())
+        QToolTip::hideText(); // the message it stood beside is gone
 }
 
 void Form3::setNotes(const std::string& notes) {

@@ -66,7 +66,9 @@ private:
     void showRow(int row) override;
     std::string rowText(int row) const override;
     void setRowText(int row, const std::string& text) override;
+    void setRowStale(int row, bool stale) override;
     void setMessage(const std::string& message) override;
+    void setMessageHint(const std::string& hint) override;
     void setNotes(const std::string& notes) override;
     void setMovie(const std::string& path) override;
     void setFrame(int frame) override;

@@ -5,7 +5,7 @@
 namespace catalogue {
 
 void MemoryView::createRow(int row, int labelTop, int boxTop) {
-    m_rows[row] = Row{labelTop, boxTop, false, {}, {}};
+    m_rows[row] = Row{labelTop, boxTop, false, {}, {}, false};
 }
 
 void MemoryView::destroyRow(int row) {
@@ -20,6 +20,11 @@ void MemoryView::setRowCaption(int row, const std::string& caption) {
 void MemoryView::showRow(int row) {
     if (auto it = m_rows.find(row); it != m_rows.end())
         it->second.visible = true;
+}
+
+void MemoryView::setRowStale(int row, bool stale) {
+    if (auto it = m_rows.find(row); it != m_rows.end())
+        it->second.stale = stale;
 }
 
 std::string MemoryView::rowText(int row) const {

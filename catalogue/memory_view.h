@@ -19,6 +19,7 @@ public:
         bool visible = false;
         std::string caption;
         std::string text;
+        bool stale = false;
     };
 
     void attach(CalculatorSession* session) { m_session = session; }
@@ -29,13 +30,16 @@ public:
     void showRow(int row) override;
     std::string rowText(int row) const override;
     void setRowText(int row, const std::string& text) override;
+    void setRowStale(int row, bool stale) override;
     void setMessage(const std::string& message) override { m_message = message; }
+    void setMessageHint(const std::string& hint) override { m_hint = hint; }
     void setNotes(const std::string& notes) override { m_notes = notes; }
     void setMovie(const std::string& path) override { m_movie = path; }
     void setFrame(int frame) override { m_frame = frame; }
 
     const std::map<int, Row>& rows() const { return m_rows; }
     const std::string& message() const { return m_message; }
+    const std::string& messageHint() const { return m_hint; }
     const std::string& notes() const { return m_notes; }
     const std::string& movie() const { return m_movie; }
     int frame() const { return m_frame; }
@@ -44,6 +48,7 @@ private:
     CalculatorSession* m_session = nullptr;
     std::map<int, Row> m_rows;
     std::string m_message;
+    std::string m_hint;
     std::string m_notes;
     std::string m_movie;
     int m_frame = 0;

@@ -95,6 +95,8 @@ int calc(const std::vector<std::string>& args) {
         std::cout << r.caption << "\t" << r.text << "\n";
     if (!view.message().empty()) {
         std::cerr << view.message() << "\n";
+        if (!view.messageHint().empty())
+            std::cerr << view.messageHint() << "\n";
         return 1;
     }
     return 0;

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -31,6 +33,10 @@ std::span<const SolveCase> trigonometryCases();
 
 // The case for a KnownKey and the selected calculator's letters, or nullptr.
 const SolveCase* findCase(std::string_view knownKey, std::string_view inputLetters);
+
+// The given rows of every case of one calculator, as the numbers its keys hold after the code
+// ("23" for CFX23), fewest rows first, then in ascending order.
+std::vector<std::string> solvableRows(std::string_view calcCode, std::string_view inputLetters);
 
 // Every case of every family, for checks over the whole table.
 std::span<const SolveCase* const> allCases();

@@ -263,4 +263,54 @@ TEST(History, CopyTextAndWhatTheSessionKeeps) {
     EXPECT_EQ(kept.back().results[1], "25");
 }
 
+// An expression's result row is copied and kept only beside the expression it came from: while
+// a refused expression stands beside an old result, copy says it was refused and the old result
+// is drawn as stale; a kept case never gives the old result as typed.
+TEST(History, NoRefusedOrNewExpressionIsPairedWithAnOldResult) {
+    catalogue::MemoryView view;
+    catalogue::CalculatorSession session(view);
+    view.attach(&session);
+    std::vector<catalogue::SolvedCase> kept;
+    session.setOnSolved([&](const catalogue::SolvedCase& c) { kept.push_back(c); });
+    session.select("简易计算器");
+    auto stale = [&] { return view.rows().at(2).stale; };
+
+    view.setRowText(1, "2^3^2 + 1/3");
+    session.compute();
+    EXPECT_EQ(session.resultsText(), "简易计算器\n算式 = 2^3^2 + 1/3\n结果 = 64.33333\n");
+    EXPECT_FALSE(stale());
+
+    view.setRowText(1, "1/0");
+    EXPECT_TRUE(stale()) << "an old result beside a new expression";
+    session.compute();
+    EXPECT_EQ(view.rows().at(2).text, "64.33333");
+    EXPECT_TRUE(stale());
+    EXPECT_EQ(session.resultsText(), "简易计算器\n算式 = 1/0\n结果 = 错误的表达式，请查证后输入！\n");
+    EXPECT_NE(session.resultsHtml().find("<td>结果</td><td>错误的表达式，请查证后输入！</td>"),
+              std::string::npos);
+    ASSERT_EQ(kept.size(), 1u);
+
+    view.setRowText(1, "3+3"); // the message goes, the old result is still not this one's
+    EXPECT_EQ(session.resultsText(), "简易计算器\n算式 = 3+3\n结果 = \n");
+    EXPECT_TRUE(stale());
+    session.compute();
+    EXPECT_FALSE(stale());
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[1].typed, (std::vector<std::string>{"3+3", ""}));
+    EXPECT_EQ(kept[1].results, (std::vector<std::string>{"3+3", "6"}));
+
+    // Put back from the history, the expression comes alone, also from a case kept with its old
+    // result beside it.
+    session.typeRows({"2+2", "4"});
+    EXPECT_EQ(view.rows().at(1).text, "2+2");
+    EXPECT_EQ(view.rows().at(2).text, "");
+    EXPECT_FALSE(stale());
+
+    view.setRowText(2, "99"); // typed into the result row: no result of the expression
+    EXPECT_TRUE(stale());
+    session.clear();
+    EXPECT_FALSE(stale());
+    EXPECT_EQ(session.resultsText(), "简易计算器\n算式 = \n结果 = \n");
+}
+
 } // namespace

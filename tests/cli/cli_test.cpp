@@ -128,7 +128,9 @@ TEST(Cli, CalcFailurePrintsTheMessageOnStderr) {
     CliRun r = cli({"calc", "长方形", "a=5", "d=3"});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "请输入_F\t\n请输入_a\t5\n请输入_b\t\n请输入_d\t3\n");
-    EXPECT_EQ(r.err, "     已知条件错误，请查证后输入！\n");
+    EXPECT_EQ(r.err,
+              "     已知条件错误，请查证后输入！\n"
+              "可求解的已知条件(其余各项留空)：(F,a) (F,b) (a,b) (a,d) (b,d)。组合无误时，请查证各数值。\n");
 }
 
 TEST(Cli, UsageErrors) {

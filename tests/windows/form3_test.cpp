@@ -360,4 +360,47 @@ TEST(Form3Keeps, TheRowsMenu) {
     EXPECT_EQ(actions, (QStringList{QStringLiteral("复制结果"), QStringLiteral("历史记录")}));
 }
 
+// By hand: a refused expression beside an old result draws the result grey and copies the
+// refusal; a new result is drawn as usual again. An edit of a solved rectangle solves anew.
+TEST(Form3Keeps, NoStaleResultPassesForANewOne) {
+    Window w;
+    QApplication::setActiveWindow(&w.form);
+    w.clickNode(QStringLiteral("简易计算器"));
+    const QColor usual = w.form.rowBox(2)->palette().color(QPalette::Text);
+    w.type(1, "2^3^2 + 1/3");
+    w.press("计算");
+    ASSERT_EQ(w.text(2), QStringLiteral("64.33333"));
+    w.type(1, "1/0");
+    QTest::keyClick(w.form.rowBox(1), Qt::Key_Return);
+    EXPECT_EQ(w.message(), QStringLiteral("     错误的表达式，请查证后输入！"));
+    EXPECT_EQ(w.text(2), QStringLiteral("64.33333"));
+    EXPECT_NE(w.form.rowBox(2)->palette().color(QPalette::Text), usual);
+    QTest::keyClick(w.form.rowBox(1), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_NE(QApplication::clipboard()->mimeData(), nullptr);
+    EXPECT_EQ(QApplication::clipboard()->mimeData()->text(),
+              QStringLiteral("简易计算器\n算式 = 1/0\n结果 = 错误的表达式，请查证后输入！\n"));
+    w.type(1, "pi*2");
+    w.press("计算");
+    EXPECT_EQ(w.text(2), QStringLiteral("6.28319"));
+    EXPECT_EQ(w.form.rowBox(2)->palette().color(QPalette::Text), usual);
+
+    w.clickNode(QStringLiteral("长方形"));
+    w.type(2, "3");
+    w.type(3, "4");
+    w.press("计算");
+    w.type(2, "5");
+    EXPECT_EQ(w.text(1), QString());
+    EXPECT_EQ(w.text(4), QString());
+    EXPECT_EQ(w.caption(1), QStringLiteral("请输入_F"));
+    w.press("计算");
+    EXPECT_EQ(w.message(), QString());
+    EXPECT_EQ(w.text(1), QStringLiteral("20."));
+    EXPECT_EQ(w.text(4), QStringLiteral("6.403124"));
+    w.press("计算"); // every row given now: the message, and beside it what the rectangle takes
+    auto* message = w.form.findChild<QLabel*>("Label5");
+    EXPECT_EQ(message->text(), QStringLiteral("     已知条件错误，请查证后输入！"));
+    EXPECT_TRUE(message->toolTip().contains(QStringLiteral("(F,a) (F,b) (a,b) (a,d) (b,d)")))
+        << message->toolTip().toStdString();
+}
+
 } // namespace
