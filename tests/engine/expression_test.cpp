@@ -55,6 +55,11 @@ TEST(Expression, Values) {
         {"Round(1.23456, 2)", 1.23},
         {"Exp(0)+Log(1)+Cos(0)+Atn(0)+Tan(0)", 2},
         {"x", 0},
+        {"Z", 0},
+        {"0^0", 1},
+        {"&Ha", 10},
+        {"&H8000", -32768},
+        {"&H7FFF", 32767},
         {"pie*2", 0},
         {"a_1 + 1", 1},
         {"1=1", -1},
@@ -205,6 +210,9 @@ TEST(ExpressionText, RoundedToFivePlacesAndWrittenPlainly) {
         EXPECT_EQ(engine::numberToText(std::get<double>(r)), text) << value;
     }
     EXPECT_TRUE(std::holds_alternative<ExpressionError>(engine::roundToFivePlaces(1e305)));
+    // Unrounded, values down to 1E-07 keep the fixed form.
+    EXPECT_EQ(engine::numberToText(0.0000001), "0.0000001");
+    EXPECT_EQ(engine::numberToText(0.00000001), "1E-08");
 }
 
 // Row 2 shows the value to five places, but a nonzero value below 0.001 that five places would
