@@ -395,6 +395,47 @@ TEST(HostileWalk, AMomentWithoutDescriptorsDropsNoFolder) {
     }
 }
 
+// The start folder swapped for another while the walk has no descriptor of its own left on it:
+// folders opened again from the top by its path must be in the folder the walk began in, or are
+// left out; nothing of the other is listed.
+TEST(HostileWalk, AStartFolderSwappedMidWalkIsNotEntered) {
+    DeepDir d;
+    const std::string start = d.root + "start", other = d.root + "other";
+    for (const char* p : {"a/x/own-hit", "a/y/own-hit", "z/own-hit"}) {
+        fs::create_directories(fs::path(start + "/" + p).parent_path());
+        std::ofstream(start + "/" + p);
+        fs::create_directories(fs::path(other + "/" + p).parent_path());
+        std::ofstream(fs::path(other + "/" + p).parent_path().string() + "/secret-hit");
+    }
+    int listings = 0;
+    std::vector<int> taken;
+    std::atomic<bool> grabbed{false};
+    std::thread swapAndGiveBack([&] {
+        while (!grabbed)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        rename(start.c_str(), (start + ".old").c_str());
+        rename(other.c_str(), start.c_str());
+        for (int fd : taken)
+            close(fd);
+    });
+    search::WalkOptions options;
+    options.threads = 1;
+    options.onListing = [&](const std::string&) {
+        if (++listings != 3) // a/x: the walk then gives back the descriptors it keeps
+            return;
+        for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            taken.push_back(fd);
+        grabbed = true;
+    };
+    std::atomic<bool> searching{true};
+    search::WalkOutcome o = search::walkFolders(start + "/", "hit", searching, options);
+    grabbed = true;
+    swapAndGiveBack.join();
+    for (const search::SearchResult& r : o.results)
+        EXPECT_EQ(r.name(), "own-hit") << r.path;
+    EXPECT_FALSE(o.results.empty());
+}
+
 // 300 folders of two folders of ten matches each: with helpers listing ahead, more folders than
 // there are free descriptors wait to be entered, each with a descriptor kept for its folders.
 TEST(HostileWalk, AWideTreeWithMostDescriptorsTaken) {

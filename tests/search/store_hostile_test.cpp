@@ -1,6 +1,7 @@
 // The store, the move and the start against hostile conditions: files changed during a move,
 // NULs and FIFOs where one-line files belong, an empty environment, kills in the middle of a save.
 #include "platform/shell_launcher.h"
+#include "search/file_io.h"
 #include "search/move_destination.h"
 #include "search/move_file.h"
 #include "search/options.h"
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -229,6 +232,28 @@ TEST(HostileStore, ALinkForTheOptionsIsReplacedNotWrittenThrough) {
     for (const auto& e : fs::directory_iterator(folder))
         left += e.path().filename().string().rfind(".qiaojiang-", 0) == 0;
     EXPECT_EQ(left, 0);
+}
+
+// A save the disk cannot take whole (here a file size limit, as a full disk would) is no save:
+// the file stays as it was and no temporary is left.
+TEST(HostileStore, AWriteThatFailsHalfWayIsNoSave) {
+    QTemporaryDir d;
+    const std::string folder = d.path().toStdString(), file = folder + "/MRLJ.txt";
+    put(file, "old");
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit small{16, 16};
+        setrlimit(RLIMIT_FSIZE, &small);
+        const bool saved = search::replaceFile(file, std::string(64, 'n'), 0600) ||
+                           search::writeSingleLine(file, std::string(40, 'w'));
+        _exit(saved ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a cut write was taken for a save";
+    EXPECT_EQ(slurp(file), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 struct RefusingDialogs : search::SearchDialogs {
