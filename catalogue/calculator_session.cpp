@@ -21,12 +21,14 @@ void CalculatorSession::select(std::string_view nodeText) {
     }
     if (entry.calculator) {
         const CalculatorDef& d = *entry.calculator;
+        m_state.layout = engine::Layout::Calculator;
         m_state.inputLetters = std::string(d.inputLetters);
         m_state.rowCount = static_cast<int>(engine::splitCharacters(d.inputLetters).size());
         m_state.requiredKnowns = d.requiredKnowns;
         m_state.calcCode = std::string(d.calcCode);
     } else {
         // A reference sheet, or a category node: the two rows of the expression calculator.
+        m_state.layout = engine::Layout::Expression;
         m_state.rowCount = 2;
         m_state.inputLetters.assign(1, kExpressionLetter);
     }
@@ -40,7 +42,7 @@ void CalculatorSession::SJJS() {
         m_view.setRowCaption(i, inputCaption(i));
         m_view.showRow(i);
     }
-    if (m_state.rowCount == 2)
+    if (expressionLayout())
         setExpressionCaptions();
 }
 
@@ -53,7 +55,7 @@ std::vector<std::string> CalculatorSession::rowTexts() const {
 
 std::vector<std::string> CalculatorSession::rowNames() const {
     std::vector<std::string> names;
-    if (m_state.rowCount == 2) {
+    if (expressionLayout()) {
         for (std::string_view n : kExpressionRowNames)
             names.emplace_back(n);
         return names;
@@ -67,7 +69,7 @@ std::vector<std::string> CalculatorSession::rowNames() const {
 // message while the expression stands refused.
 std::vector<std::string> CalculatorSession::copiedTexts() const {
     std::vector<std::string> texts = rowTexts();
-    if (m_state.rowCount == 2 && !resultBelongsToExpression()) {
+    if (expressionLayout() && !resultBelongsToExpression()) {
         std::size_t text = m_message.find_first_not_of(' ');
         texts[1] = text == std::string::npos ? std::string() : m_message.substr(text);
     }
@@ -84,7 +86,7 @@ std::string CalculatorSession::resultsHtml() const {
 
 void CalculatorSession::typeRows(const std::vector<std::string>& texts) {
     clear();
-    const int rows = m_state.rowCount == 2 ? 1 : m_state.rowCount;
+    const int rows = expressionLayout() ? 1 : m_state.rowCount;
     for (int i = 1; i <= rows && i <= static_cast<int>(texts.size()); ++i)
         m_view.setRowText(i, texts[static_cast<std::size_t>(i - 1)]);
 }
@@ -110,7 +112,7 @@ void CalculatorSession::compute() {
     if (!outcome.message.empty()) {
         showMessage(outcome.message);
     } else if (!outcome.writes.empty()) {
-        if (m_state.rowCount == 2) {
+        if (expressionLayout()) {
             m_result = {texts[0], m_view.rowText(2)};
             texts[1].clear(); // the old result was not given
         } else {
@@ -132,7 +134,7 @@ void CalculatorSession::clear() {
         m_view.showRow(i);
         write(i, "");
     }
-    if (m_state.rowCount == 2)
+    if (expressionLayout())
         setExpressionCaptions();
     showMessage("");
     showWhetherResultIsStale();
@@ -175,7 +177,7 @@ void CalculatorSession::showMessage(const std::string& message) {
 }
 
 std::string CalculatorSession::solvableHint() const {
-    if (m_state.rowCount == 2)
+    if (expressionLayout())
         return {};
     std::string combinations;
     for (const std::string& rows : engine::solvableRows(m_state.calcCode, m_state.inputLetters)) {
@@ -201,7 +203,7 @@ bool CalculatorSession::resultBelongsToExpression() const {
 // In the expression layout, a result row that holds a text which is not the result of the
 // expression beside it (an old result beside a new or refused expression) is drawn as stale.
 void CalculatorSession::showWhetherResultIsStale() {
-    if (m_state.rowCount == 2)
+    if (expressionLayout())
         m_view.setRowStale(2, !m_view.rowText(2).empty() && !resultBelongsToExpression());
 }
 

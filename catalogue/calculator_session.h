@@ -58,6 +58,8 @@ public:
 
     const engine::CalculatorState& state() const { return m_state; }
     int rowCount() const { return m_state.rowCount; }
+    // The two rows of the expression calculator, for a reference sheet or a category node.
+    bool expressionLayout() const { return m_state.layout == engine::Layout::Expression; }
     int previousRowCount() const { return m_previousRowCount; }
     // The letter that names row i (1-based), or an empty string.
     std::string rowLetter(int row) const;

@@ -31,9 +31,9 @@ ComputeOutcome expressionRequest(CalculatorState& state, const std::vector<std::
 } // namespace
 
 ComputeOutcome computeRequest(CalculatorState& state, const std::vector<std::string>& rowTexts) {
-    if (state.rowCount == 2)
+    if (state.layout == Layout::Expression)
         return expressionRequest(state, rowTexts);
-    if (state.rowCount < 2)
+    if (state.layout != Layout::Calculator || state.rowCount < 2)
         return {};
 
     const int rows = std::min<int>(state.rowCount, static_cast<int>(state.valueSlots.size()) - 1);

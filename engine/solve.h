@@ -16,7 +16,12 @@ inline constexpr std::string_view kResultCaptionStart = "经计算 ";
 inline constexpr std::string_view kResultCaptionEnd = "=";
 
 // What the calculator window holds between selections and requests.
+// How the window's rows are laid out: nothing selected yet, a calculator's rows, or the two rows
+// of the expression calculator (a reference sheet or a category node).
+enum class Layout { None, Calculator, Expression };
+
 struct CalculatorState {
+    Layout layout = Layout::None;
     int rowCount = 0; // 0 before any selection, 2 for the expression layout
     std::string inputLetters;
     std::string calcCode;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <string_view>
 
 namespace search {
@@ -89,6 +90,8 @@ FindOutcome find(const FindRequest& request, const ProgramStore& store) {
     std::atomic<bool> searching{true};
     WalkOptions options;
     options.smart = request.smart;
+    if (request.all)
+        options.capacity = std::numeric_limits<std::size_t>::max();
     outcome.walk = walkFolders(outcome.folder, request.text, searching, options);
     outcome.summary = summaryText(outcome.walk.results.size(), searchPattern(request.text));
     return outcome;

@@ -36,6 +36,7 @@ struct FindRequest {
     std::string text;
     std::optional<std::string> folder;
     bool smart = false;
+    bool all = false; // every match, not only as many as the window's store holds
 };
 
 struct FindOutcome {

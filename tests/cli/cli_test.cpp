@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,9 @@ std::string drain(int fd) {
     return s;
 }
 
-// Standard output goes to a pipe, or to `stdoutFile` when one is named.
-CliRun run(std::vector<std::string> args, const char* stdoutFile = nullptr) {
+// Standard output goes to a pipe, or to `stdoutFile` when one is named; standard input comes from
+// `stdinFile` when one is named.
+CliRun run(std::vector<std::string> args, const char* stdoutFile = nullptr, const char* stdinFile = nullptr) {
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -49,6 +51,8 @@ CliRun run(std::vector<std::string> args, const char* stdoutFile = nullptr) {
     else
         posix_spawn_file_actions_adddup2(&fa, out[1], 1);
     posix_spawn_file_actions_adddup2(&fa, err[1], 2);
+    if (stdinFile)
+        posix_spawn_file_actions_addopen(&fa, 0, stdinFile, O_RDONLY, 0);
     posix_spawn_file_actions_addclose(&fa, out[0]);
     posix_spawn_file_actions_addclose(&fa, err[0]);
     pid_t pid = 0;
@@ -69,6 +73,32 @@ CliRun cli(std::vector<std::string> args, const char* stdoutFile = nullptr) {
     args.insert(args.begin(), QJ_CLI_PATH);
     return run(std::move(args), stdoutFile);
 }
+
+// The CLI with `input` on its standard input.
+CliRun cliReading(std::vector<std::string> args, const std::string& input) {
+    char path[] = "/tmp/qiaojiang-cli-input-XXXXXX";
+    const int fd = mkstemp(path);
+    EXPECT_EQ(write(fd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    close(fd);
+    args.insert(args.begin(), QJ_CLI_PATH);
+    CliRun r = run(std::move(args), nullptr, path);
+    unlink(path);
+    return r;
+}
+
+// A scratch folder of its own under /tmp, removed with what is in it.
+struct Scratch {
+    std::string root;
+    Scratch() {
+        char folder[] = "/tmp/qiaojiang-cli-XXXXXX";
+        root = mkdtemp(folder);
+    }
+    ~Scratch() { std::filesystem::remove_all(root); }
+    void touch(const std::string& name) const {
+        std::filesystem::create_directories(std::filesystem::path(root + "/" + name).parent_path());
+        std::fclose(std::fopen((root + "/" + name).c_str(), "w"));
+    }
+};
 
 TEST(Cli, CalcPrintsEveryRow) {
     CliRun r = cli({"calc", "长方形", "a=3", "b=4"});
@@ -333,6 +363,161 @@ TEST(Cli, MoveMovesOrSaysWhy) {
     for (const char* name : {"/b.txt", "/c.txt"})
         unlink((root + name).c_str());
     rmdir(folder);
+}
+
+// Paths are bytes: -0 ends each with a NUL, so that a name with a line break in it reads as one.
+TEST(Cli, FindPrintsNulSeparatedPaths) {
+    Scratch d;
+    d.touch("keep.doc\nold-draft");
+    d.touch("old-notes.txt");
+    CliRun lines = cli({"find", "old", d.root});
+    EXPECT_EQ(lines.out, d.root + "/keep.doc\nold-draft\n" + d.root + "/old-notes.txt\n");
+    CliRun nul = cli({"find", "-0", "old", d.root});
+    EXPECT_EQ(nul.out, d.root + "/keep.doc\nold-draft" + std::string(1, '\0') + d.root + "/old-notes.txt" +
+                           std::string(1, '\0'));
+    EXPECT_EQ(cli({"find", "old", d.root, "--print0"}).out, nul.out);
+    // Through xargs -0, each name arrives whole.
+    CliRun round =
+        run({"/bin/sh", "-c", "\"$0\" find -0 old \"$1\" | xargs -0 -n1 printf '[%s]'", QJ_CLI_PATH, d.root});
+    EXPECT_EQ(round.out, "[" + d.root + "/keep.doc\nold-draft][" + d.root + "/old-notes.txt]");
+}
+
+// Options anywhere, -- ends them, help and version everywhere, help for each command.
+TEST(Cli, OptionsAnywhereAndHelpForEachCommand) {
+    Scratch d;
+    d.touch("电路图.pdf");
+    d.touch("-dash.txt");
+    EXPECT_EQ(cli({"find", "dlt", d.root, "--smart"}).out, d.root + "/电路图.pdf\n");
+    EXPECT_EQ(cli({"find", "--smart", "dlt", d.root}).out, d.root + "/电路图.pdf\n");
+    EXPECT_EQ(cli({"find", "--", "-dash", d.root}).out, d.root + "/-dash.txt\n");
+    CliRun unknown = cli({"find", "-dash", d.root});
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_EQ(unknown.err.rfind("qiaojiang-cli: unknown option \"-dash\"\nusage: qiaojiang-cli find", 0), 0u);
+    for (const std::vector<std::string>& asked : std::vector<std::vector<std::string>>{
+             {"find", "--help"}, {"find", "-h"}, {"help", "find"}, {"find", "x", "-h"}}) {
+        CliRun help = cli(asked);
+        EXPECT_EQ(help.code, 0) << asked[1];
+        EXPECT_EQ(help.out.rfind("usage: qiaojiang-cli find [--smart] [-0] [--all] TEXT [FOLDER]\n", 0), 0u)
+            << help.out;
+        EXPECT_NE(help.out.find("-0, --print0"), std::string::npos);
+    }
+    for (const char* v : {"-V", "--version"}) {
+        EXPECT_EQ(cli({v}).out, std::string("qiaojiang-cli ") + QJ_VERSION + "\n");
+        EXPECT_EQ(cli({"tree", v}).out, std::string("qiaojiang-cli ") + QJ_VERSION + "\n");
+    }
+    CliRun all = cli({"-h"});
+    EXPECT_EQ(all.code, 0);
+    for (const char* command : {"calc", "notes", "tree", "find", "move", "history", "help"})
+        EXPECT_NE(all.out.find(std::string("qiaojiang-cli ") + command + " "), std::string::npos) << command;
+    EXPECT_EQ(all.out.find("complete"), std::string::npos) << "the completions' own command is not listed";
+    // A minus before a number is an operand: an expression, a negative row value.
+    EXPECT_EQ(cli({"calc", "简易计算器", "-3+2"}).out, "请输入算式\t-3+2\n计算结果是\t-1\n");
+    EXPECT_EQ(cli({"help", "nothing"}).code, 2);
+}
+
+// The window's cap stays the default and is said when it cuts; --all lists every match.
+TEST(Cli, FindAllAndACutThatIsSaid) {
+    Scratch d;
+    for (int folder = 0; folder < 40; ++folder)
+        for (int f = 0; f < 100; ++f)
+            d.touch("f" + std::to_string(folder) + "/hit" + std::to_string(f));
+    CliRun capped = cli({"find", "hit", d.root});
+    EXPECT_EQ(capped.code, 0);
+    EXPECT_EQ(std::count(capped.out.begin(), capped.out.end(), '\n'), 3001);
+    EXPECT_EQ(capped.err,
+              "共找到  3001 个文件匹配 \"*hit*.*\"\nqiaojiang-cli: the list stops at 3001 matches, as "
+              "the search window's does; --all lists every one\n");
+    CliRun all = cli({"find", "--all", "hit", d.root});
+    EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 4000);
+    EXPECT_EQ(all.err, "共找到  4000 个文件匹配 \"*hit*.*\"\n");
+    EXPECT_EQ(all.out.substr(0, capped.out.size()), capped.out) << "the same order";
+}
+
+// --json: the rows with letter, caption, text, number and whether given; a refusal as an object;
+// notes, tree and history as documents.
+TEST(Cli, JsonFaces) {
+    CliRun solved = cli({"calc", "--json", "长方形", "a=3", "b=4"});
+    EXPECT_EQ(solved.code, 0);
+    EXPECT_EQ(solved.out, "{\"node\":\"长方形\",\"rows\":[{\"caption\":\"经计算 "
+                          "F=\",\"given\":false,\"letter\":\"F\",\"number\":12,"
+                          "\"text\":\"12.\"},{\"caption\":\"经计算 "
+                          "a=\",\"given\":true,\"letter\":\"a\",\"number\":3,\"text\":\"3.\"},"
+                          "{\"caption\":\"经计算 "
+                          "b=\",\"given\":true,\"letter\":\"b\",\"number\":4,\"text\":\"4.\"},{\"caption\":"
+                          "\"经计算 d=\",\"given\":false,\"letter\":\"d\",\"number\":5,\"text\":\"5.\"}]}\n");
+    CliRun refused = cli({"calc", "长方形", "a=5", "d=3", "--json"});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err, "");
+    EXPECT_NE(refused.out.find("\"refusal\":{\"hint\":\"可求解的已知条件"), std::string::npos) << refused.out;
+    EXPECT_NE(refused.out.find("\"message\":\"     已知条件错误，请查证后输入！\"}"), std::string::npos);
+    EXPECT_NE(
+        refused.out.find(
+            "{\"caption\":\"请输入_b\",\"given\":false,\"letter\":\"b\",\"number\":null,\"text\":\"\"}"),
+        std::string::npos);
+    CliRun expression = cli({"calc", "--json", "简易计算器", "1/7000000"});
+    EXPECT_NE(expression.out.find("\"letter\":\"结果\",\"number\":1.42857e-07,\"text\":\"1.42857E-07\""),
+              std::string::npos)
+        << expression.out;
+    EXPECT_EQ(cli({"notes", "--json", "正多边形"}).out.rfind("{\"lines\":[\"", 0), 0u);
+    const std::string tree = cli({"tree", "--json"}).out;
+    EXPECT_EQ(tree.rfind("[{\"code\":null,\"depth\":0,\"kind\":\"category\",\"node\":\"单位换算\"}", 0), 0u);
+    EXPECT_NE(
+        tree.find(
+            "{\"code\":\"CFX\",\"depth\":2,\"kind\":\"calculator\",\"letters\":[\"F\",\"a\",\"b\",\"d\"],"
+            "\"node\":\"长方形\"}"),
+        std::string::npos);
+    EXPECT_NE(tree.find("\"kind\":\"sheet\",\"node\":\"长度\"}"), std::string::npos);
+    EXPECT_EQ(std::count(tree.begin(), tree.end(), '{'), 96);
+}
+
+// A node by its pinyin, whole or by initials or a mix; a name that fits several says which.
+TEST(Cli, NodesByTheirReadings) {
+    const std::string rectangle = "经计算 F=\t12.\n经计算 a=\t3.\n经计算 b=\t4.\n经计算 d=\t5.\n";
+    for (const char* name : {"changfangxing", "cfx", "ChangFX", "长fx"})
+        EXPECT_EQ(cli({"calc", name, "a=3", "b=4"}).out, rectangle) << name;
+    CliRun both = cli({"calc", "zfx", "a=3"});
+    EXPECT_EQ(both.code, 2);
+    EXPECT_EQ(both.err.rfind("qiaojiang-cli: \"zfx\" may name any of: 正方形 长方形\n", 0), 0u) << both.err;
+    EXPECT_EQ(cli({"notes", "zhengduobianxing"}).out, cli({"notes", "正多边形"}).out);
+    EXPECT_EQ(cli({"calc", "xyzzy"}).code, 2);
+}
+
+// calc -: one request a line, each answered in turn; the status is the worst of them.
+TEST(Cli, BatchOfRequests) {
+    CliRun r = cliReading({"calc", "-"}, "长方形 a=3 b=4\n\n简易计算器 (1 + 2) * 3\r\ncfx a=5 d=3\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "经计算 F=\t12.\n经计算 a=\t3.\n经计算 b=\t4.\n经计算 d=\t5.\n\n请输入算式\t(1 + 2) * "
+                     "3\n计算结果是\t9\n\n"
+                     "请输入_F\t\n请输入_a\t5\n请输入_b\t\n请输入_d\t3\n");
+    EXPECT_EQ(r.err.rfind("     已知条件错误，请查证后输入！\n", 0), 0u);
+    CliRun json = cliReading({"calc", "--json", "-"}, "长方形 a=3 b=4\nnothing a=1\n正方形 a=2\n");
+    EXPECT_EQ(json.code, 2);
+    EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 2);
+    EXPECT_NE(json.out.find("\"node\":\"正方形\""), std::string::npos);
+    EXPECT_NE(json.err.find("no catalogue node is named \"nothing\""), std::string::npos);
+    // Thousands in one process.
+    std::string many;
+    for (int i = 1; i <= 2000; ++i)
+        many += "正方形 a=" + std::to_string(i) + "\n";
+    CliRun lots = cliReading({"calc", "--json", "-"}, many);
+    EXPECT_EQ(lots.code, 0);
+    EXPECT_EQ(std::count(lots.out.begin(), lots.out.end(), '\n'), 2000);
+    EXPECT_NE(lots.out.find("\"number\":4000000,\"text\":\"4000000.\""), std::string::npos);
+}
+
+// The bash completion offers the commands, the nodes and, after a node, its letters.
+TEST(Cli, BashCompletion) {
+    auto complete = [](const std::string& words) {
+        const std::string script = "source \"$1\"; COMP_WORDS=(\"$2\" " + words +
+                                   "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _qiaojiang_cli; printf '%s\\n' "
+                                   "\"${COMPREPLY[@]}\"";
+        return run({"/bin/bash", "-c", script, "bash", QJ_BASH_COMPLETION, QJ_CLI_PATH}).out;
+    };
+    EXPECT_EQ(complete("calc 长"), "长度\n长方形\n长方体\n");
+    EXPECT_EQ(complete("calc 长方形 \"\""), "F=\na=\nb=\nd=\n");
+    EXPECT_EQ(complete("ca"), "calc\n");
+    EXPECT_EQ(complete("find --a"), "--all\n");
+    EXPECT_EQ(complete("help m"), "move\n");
 }
 
 } // namespace

@@ -11,6 +11,7 @@ const std::string kMessage(engine::kKnownConditionsMessage);
 
 engine::CalculatorState rectangle() {
     engine::CalculatorState s;
+    s.layout = engine::Layout::Calculator;
     s.rowCount = 4;
     s.inputLetters = "Fabd";
     s.calcCode = "CFX";
@@ -74,6 +75,7 @@ TEST(ComputeRequest, FailuresLeaveTheRowsAsTyped) {
 
 TEST(ComputeRequest, RequiredKnownsIsALowerBound) {
     engine::CalculatorState s;
+    s.layout = engine::Layout::Calculator;
     s.rowCount = 3;
     s.inputLetters = "Fad";
     s.calcCode = "ZFX";

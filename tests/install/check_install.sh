@@ -9,7 +9,8 @@ DESTDIR=$dest cmake --install "$build" --prefix /usr >/dev/null
 missing=0
 for f in bin/qiaojiang bin/qiaojiang-cli share/man/man1/qiaojiang.1 share/man/man1/qiaojiang-cli.1 \
          "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
-         "share/icons/hicolor/scalable/apps/$id.svg"; do
+         "share/icons/hicolor/scalable/apps/$id.svg" share/bash-completion/completions/qiaojiang-cli \
+         share/zsh/vendor-completions/_qiaojiang-cli share/fish/vendor_completions.d/qiaojiang-cli.fish; do
     [ -f "$dest/usr/$f" ] || { echo "missing: /usr/$f"; missing=1; }
 done
 for f in bin/qiaojiang bin/qiaojiang-cli; do
@@ -17,7 +18,8 @@ for f in bin/qiaojiang bin/qiaojiang-cli; do
 done
 # Nothing else: no test program, no library, no header.
 extra=$(cd "$dest/usr" && find . -type f | grep -v -e '^./bin/qiaojiang' -e '^./share/man/man1/' \
-        -e '^./share/applications/' -e '^./share/metainfo/' -e '^./share/icons/' || true)
+        -e '^./share/applications/' -e '^./share/metainfo/' -e '^./share/icons/' \
+        -e '^./share/bash-completion/' -e '^./share/zsh/' -e '^./share/fish/' || true)
 [ -z "$extra" ] || { echo "installed but not wanted:"; echo "$extra"; missing=1; }
 "$dest/usr/bin/qiaojiang-cli" --version | grep -q "^qiaojiang-cli [0-9]" || { echo "no version"; missing=1; }
 exit $missing

@@ -1,0 +1,51 @@
+#pragma once
+
+// The commands of qiaojiang-cli and how their arguments are read: options anywhere among the
+// arguments, "--" ends them, -h/--help and -V/--version everywhere. One table of commands drives
+// both the dispatch and the help.
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+inline constexpr int kUsageError = 2;
+
+struct Option {
+    std::string_view shortName; // "0", or empty
+    std::string_view longName;  // "print0", or empty
+    std::string_view help;
+};
+
+// What one command was given: its operands in order, and the long names of the options set.
+struct Arguments {
+    std::vector<std::string> operands;
+    std::set<std::string, std::less<>> options;
+    bool has(std::string_view longName) const { return options.count(longName) != 0; }
+};
+
+struct Command {
+    std::string_view name;
+    std::vector<std::string_view> usages; // after "qiaojiang-cli NAME "
+    std::string_view summary;
+    std::vector<Option> options;
+    int (*run)(const Arguments&);
+    bool listed = true; // in the usage and the completions
+};
+
+const std::vector<Command>& commands();
+const Command* commandNamed(std::string_view name);
+
+// The usage of every command, or of one, as --help prints it.
+std::string usageText();
+std::string commandHelp(const Command& command);
+
+// Says a usage problem on stderr, with the usage of the command when one is given; returns 2.
+int usageError(std::string_view problem, const Command* command = nullptr);
+
+// Runs the program's arguments (without its name): the whole command line.
+int run(const std::vector<std::string>& args);
+
+} // namespace cli

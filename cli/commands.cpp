@@ -1,0 +1,69 @@
+#include "cli/commands.h"
+
+#include <iostream>
+
+namespace cli {
+
+namespace {
+
+const Option kJson{"", "json", "machine-readable output (JSON)"};
+
+} // namespace
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> table = {
+        {"calc",
+         {"[--json] NODE [LETTER=TEXT ...]", "[--json] NODE EXPRESSION     (a reference sheet or a category)",
+          "[--json] -                   (one request a line from standard input)"},
+         "Selects the catalogue node NODE (its text, or its pinyin, whole or by initials), types each TEXT "
+         "into "
+         "the row named LETTER and presses 计算 once; prints one line per row, caption<TAB>text.",
+         {kJson},
+         calcCommand},
+        {"notes", {"[--json] NODE"}, "Prints the notes that selecting NODE shows.", {kJson}, notesCommand},
+        {"tree",
+         {"[--json]"},
+         "Prints the 96 catalogue nodes in order, two blanks per depth.",
+         {kJson},
+         treeCommand},
+        {"find",
+         {"[--smart] [-0] [--all] TEXT [FOLDER]"},
+         "Prints the full path of every file below FOLDER whose name contains TEXT, in result order.",
+         {{"", "smart", "keywords in any order, Han characters also by pinyin"},
+          {"0", "print0", "end each path with a NUL, not a line break (for xargs -0)"},
+          {"", "all", "every match, not only the first 3001"}},
+         findFilesCommand},
+        {"move",
+         {"FILE NEWPATH"},
+         "Moves FILE to NEWPATH as the search window does, never replacing anything.",
+         {},
+         moveCommand},
+        {"history",
+         {"[--json] [NODE]"},
+         "Prints the cases the calculator window kept, newest first.",
+         {kJson},
+         historyCommand},
+        {"help", {"[COMMAND]"}, "Prints the usage of every command, or of one.", {}, helpCommand},
+        {"complete",
+         {"commands | nodes | letters NODE | options COMMAND"},
+         "The words the shell completions offer, one a line.",
+         {},
+         completeCommand,
+         false},
+    };
+    return table;
+}
+
+int helpCommand(const Arguments& given) {
+    if (given.operands.empty()) {
+        std::cout << usageText() << "See qiaojiang-cli(1).\n";
+        return 0;
+    }
+    const Command* command = given.operands.size() == 1 ? commandNamed(given.operands[0]) : nullptr;
+    if (!command)
+        return usageError("help takes one COMMAND: calc, notes, tree, find, move, history");
+    std::cout << commandHelp(*command);
+    return 0;
+}
+
+} // namespace cli

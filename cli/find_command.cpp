@@ -1,0 +1,47 @@
+// qiaojiang-cli find: the search window's search from the command line.
+#include "cli/commands.h"
+
+#include "search/folder_walk.h"
+#include "search/program_store.h"
+#include "search/search_session.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+namespace cli {
+
+int findFilesCommand(const Arguments& given) {
+    const Command* command = commandNamed("find");
+    if (given.operands.empty() || given.operands.size() > 2)
+        return usageError("find takes a TEXT and an optional FOLDER", command);
+    search::FindRequest request{given.operands[0], std::nullopt, given.has("smart"), given.has("all")};
+    if (given.operands.size() == 2)
+        request.folder = given.operands[1];
+    if (request.text.empty())
+        return 0; // an empty text searches nothing
+    search::FindOutcome outcome = search::find(request, search::ProgramStore::standard());
+    if (outcome.folderMissing)
+        return usageError("\"" + outcome.folder + "\" is not a folder", command);
+    // Paths are bytes: a line break may be part of a name, so -0 ends each with a NUL instead.
+    const char end = given.has("print0") ? '\0' : '\n';
+    for (const search::SearchResult& r : outcome.walk.results) {
+        std::fwrite(r.path.data(), 1, r.path.size(), stdout);
+        std::fputc(end, stdout);
+    }
+    std::fflush(stdout);
+    // As find does: each folder that could not be read is named, and the run is not a success.
+    for (const search::UnreadableFolder& u : outcome.walk.unreadable) {
+        std::cerr << "qiaojiang-cli: cannot read ";
+        std::cerr.write(u.path.data(), static_cast<std::streamsize>(u.path.size()));
+        std::cerr << ": " << std::strerror(u.error) << "\n";
+    }
+    std::cerr << outcome.summary << "\n";
+    if (outcome.walk.full)
+        std::cerr << "qiaojiang-cli: the list stops at " << search::kResultCapacity
+                  << " matches, as the search window's does; --all lists every one\n";
+    return outcome.walk.unreadable.empty() ? 0 : 1;
+}
+
+} // namespace cli
