@@ -233,7 +233,8 @@ TEST(Names, InvisibleCharactersAreShownAsMarks) {
         {"\u3164.txt", "<U+3164>.txt"}, {"x\u202etxt", "x<U+202E>txt"}, {"a\nb", "a\u240ab"},
         {"a\u034fb", "a<U+034F>b"},     {"a\u17b4b", "a<U+17B4>b"},     {"a\u17b5b", "a<U+17B5>b"},
         {"a\u180eb", "a<U+180E>b"},     {"a\u2064b", "a<U+2064>b"},     {"a\uffa0b", "a<U+FFA0>b"},
-        {"a\u2065b", "a\u2065b"},       {"报告.doc", "报告.doc"},
+        {"a\u2065b", "a\u2065b"},       {"a\u009fb", "a<U+009F>b"},     {"a\u00a0b", "a\u00a0b"},
+        {"报告.doc", "报告.doc"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(search::visibleText(c.name), c.shown) << c.name;
