@@ -16,21 +16,25 @@ int findFilesCommand(const Arguments& given) {
     const Command* command = commandNamed("find");
     if (given.operands.empty() || given.operands.size() > 2)
         return usageError("find takes a TEXT and an optional FOLDER", command);
-    search::FindRequest request{given.operands[0], std::nullopt, given.has("smart"), given.has("all")};
+    search::FindRequest request{given.operands[0], std::nullopt, given.has("smart"), given.has("all"), {}};
     if (given.operands.size() == 2)
         request.folder = given.operands[1];
     if (request.text.empty())
         return 0; // an empty text searches nothing
+    // Paths are bytes: a line break may be part of a name, so -0 ends each with a NUL instead.
+    // They are written as they settle, each batch flushed, so that a script or a pager sees the
+    // first ones while the walk goes on.
+    const char end = given.has("print0") ? '\0' : '\n';
+    request.onSettled = [end](std::span<const search::SearchResult> settled) {
+        for (const search::SearchResult& r : settled) {
+            std::fwrite(r.path.data(), 1, r.path.size(), stdout);
+            std::fputc(end, stdout);
+        }
+        std::fflush(stdout);
+    };
     search::FindOutcome outcome = search::find(request, search::ProgramStore::standard());
     if (outcome.folderMissing)
         return usageError("\"" + outcome.folder + "\" is not a folder", command);
-    // Paths are bytes: a line break may be part of a name, so -0 ends each with a NUL instead.
-    const char end = given.has("print0") ? '\0' : '\n';
-    for (const search::SearchResult& r : outcome.walk.results) {
-        std::fwrite(r.path.data(), 1, r.path.size(), stdout);
-        std::fputc(end, stdout);
-    }
-    std::fflush(stdout);
     // As find does: each folder that could not be read is named, and the run is not a success.
     for (const search::UnreadableFolder& u : outcome.walk.unreadable) {
         std::cerr << "qiaojiang-cli: cannot read ";

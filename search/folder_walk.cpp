@@ -20,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <utility>
 
@@ -242,7 +243,9 @@ public:
                     {path.size() > 1 ? path.substr(0, path.size() - 1) : path, node->error});
                 node->error = 0;
             }
-            if (!gather(*node, path))
+            const bool room = gather(*node, path);
+            publishSettled(false);
+            if (!room)
                 break;
             for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
                 pending.push_back(std::move(*it));
@@ -277,6 +280,7 @@ public:
                 pending.push_back(std::move(child));
             n->children.clear();
         }
+        publishSettled(true);
         m_outcome.stopped = !m_outcome.full && !m_searching.load(std::memory_order_relaxed);
         return std::move(m_outcome);
     }
@@ -718,6 +722,20 @@ private:
         }
     }
 
+    // Tells the caller of the results settled since it was last told: the first at once, then
+    // in batches, at most every few milliseconds, and what is left at the end.
+    void publishSettled(bool atEnd) {
+        if (!m_options.onSettled || m_published == m_outcome.results.size())
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (!atEnd && m_published > 0 && now - m_lastPublished < kPublishEvery &&
+            m_outcome.results.size() - m_published < kPublishBatch)
+            return;
+        m_options.onSettled(std::span<const SearchResult>(m_outcome.results).subspan(m_published));
+        m_published = m_outcome.results.size();
+        m_lastPublished = now;
+    }
+
     // Moves a listed folder's matches into the store, in order. False when the store is full.
     bool gather(Node& node, const std::string& path) {
         for (Match& m : node.matches) {
@@ -768,6 +786,10 @@ private:
     std::atomic<bool> m_finished{false};
     bool m_waiting = false; // the assembling thread waits for a folder
     WalkOutcome m_outcome;
+    std::size_t m_published = 0; // results the caller has been told of
+    std::chrono::steady_clock::time_point m_lastPublished;
+    static constexpr auto kPublishEvery = std::chrono::milliseconds(10);
+    static constexpr std::size_t kPublishBatch = 1024;
 };
 
 } // namespace

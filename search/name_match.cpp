@@ -58,13 +58,44 @@ bool glob(std::u32string_view pattern, std::u32string_view text) {
 
 } // namespace
 
-std::string caseFolded(std::string_view s) {
-    if (isAscii(s)) {
-        std::string out(s);
-        lowerAscii(out);
-        return out;
+namespace {
+
+// Whether every character of a UTF-8 text beyond ASCII lies where no letter has a case: the CJK
+// symbols, kana, Han characters and Hangul (U+3000 to U+9FFF, U+AC00 to U+D7FF), which is where
+// nearly every character of a Chinese name lies. Such a text folds by its ASCII letters alone.
+bool foldsAsAscii(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((c & 0xF0) != 0xE0 || i + 1 >= s.size())
+            return false; // two or four bytes: below U+0800 or beyond U+FFFF
+        const auto next = static_cast<unsigned char>(s[i + 1]);
+        const unsigned top = ((c & 0x0Fu) << 4) | ((next >> 2) & 0x0Fu); // the code point's first byte
+        if (!((top >= 0x30 && top <= 0x9F) || (top >= 0xAC && top <= 0xD7)))
+            return false;
+        i += 3;
     }
-    return toUtf8(toQString(s).toCaseFolded());
+    return true;
+}
+
+} // namespace
+
+void caseFoldedInto(std::string_view s, std::string& out) {
+    if (foldsAsAscii(s)) {
+        out.assign(s);
+        lowerAscii(out);
+        return;
+    }
+    out = toUtf8(toQString(s).toCaseFolded());
+}
+
+std::string caseFolded(std::string_view s) {
+    std::string out;
+    caseFoldedInto(s, out);
+    return out;
 }
 
 std::string searchPattern(std::string_view text) {
@@ -85,12 +116,7 @@ bool NameMatcher::matches(std::string_view name) const {
     if (m_smart)
         return m_smart->matches(name);
     thread_local std::string folded;
-    if (isAscii(name)) {
-        folded.assign(name);
-        lowerAscii(folded);
-    } else {
-        folded = caseFolded(name);
-    }
+    caseFoldedInto(name, folded);
     if (!m_wildcards)
         return m_needle.empty() ||
                memmem(folded.data(), folded.size(), m_needle.data(), m_needle.size()) != nullptr;

@@ -11,6 +11,8 @@ namespace search {
 // A text with its letters folded for comparing without regard to case: ASCII by table,
 // anything else through Qt's Unicode tables.
 std::string caseFolded(std::string_view utf8);
+// The same into a string kept by the caller, for the many names of a walk.
+void caseFoldedInto(std::string_view utf8, std::string& out);
 
 // The search pattern for a typed text: "*" + text + "*.*".
 std::string searchPattern(std::string_view text);

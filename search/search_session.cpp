@@ -92,6 +92,7 @@ FindOutcome find(const FindRequest& request, const ProgramStore& store) {
     options.smart = request.smart;
     if (request.all)
         options.capacity = std::numeric_limits<std::size_t>::max();
+    options.onSettled = request.onSettled;
     outcome.walk = walkFolders(outcome.folder, request.text, searching, options);
     outcome.summary = summaryText(outcome.walk.results.size(), searchPattern(request.text));
     return outcome;

@@ -8,7 +8,9 @@
 #include "search/mount_table.h"
 #include "search/program_store.h"
 
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,8 @@ struct FindRequest {
     std::optional<std::string> folder;
     bool smart = false;
     bool all = false; // every match, not only as many as the window's store holds
+    // Told of the results as they settle, in order (see WalkOptions::onSettled).
+    std::function<void(std::span<const SearchResult>)> onSettled;
 };
 
 struct FindOutcome {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 
@@ -48,7 +49,11 @@ SmartMatcher::SmartMatcher(std::string_view text) {
         Keyword k;
         k.chars = word;
         k.plain = word.find_first_of(U"*?") == std::u32string::npos;
+        k.spellsReadings =
+            std::any_of(word.begin(), word.end(), [](char32_t c) { return c >= U'a' && c <= U'z'; });
         k.utf8 = utf8Of(word);
+        if (KeywordAutomaton::fits(word))
+            k.automaton.emplace(word);
         m_keywords.push_back(std::move(k));
         word.clear();
     };
@@ -61,18 +66,62 @@ SmartMatcher::SmartMatcher(std::string_view text) {
     flush();
 }
 
+namespace {
+
+// Whether a UTF-8 name may hold a character that matches other than by itself: one with a
+// Mandarin reading, or a full-width letter read as its ASCII twin. Those all lie from U+2000 on
+// (Han characters, radicals, compatibility ideographs, full-width forms, the planes beyond).
+bool mayReadOtherwise(std::string_view utf8) {
+    for (char b : utf8)
+        if (static_cast<unsigned char>(b) >= 0xE2)
+            return true;
+    return false;
+}
+
+// The characters of a case-folded name (valid UTF-8), full-width ASCII as ASCII: foldedCharacters
+// without its second folding and without a round trip through QString, for the many names a
+// walk matches.
+void decodeFolded(std::string_view utf8, std::u32string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char32_t cp = len == 1 ? c : len == 2 ? c & 0x1Fu : len == 3 ? c & 0x0Fu : c & 0x07u;
+        for (std::size_t k = 1; k < len && i + k < utf8.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+        if (cp >= 0xFF01 && cp <= 0xFF5E)
+            cp -= 0xFEE0;
+        if (cp >= U'A' && cp <= U'Z')
+            cp += U'a' - U'A';
+        out += cp;
+        i += len;
+    }
+}
+
+} // namespace
+
 bool SmartMatcher::matches(std::string_view name) const {
     if (m_keywords.empty())
         return false;
-    std::u32string chars;
+    thread_local std::u32string chars;
     bool decoded = false;
-    const std::string folded = caseFolded(name);
+    thread_local std::string folded;
+    caseFoldedInto(name, folded);
+    const bool readings = mayReadOtherwise(folded);
     for (const Keyword& k : m_keywords) {
-        // Many names match a keyword by its characters alone.
+        // Many names match a keyword by its characters alone; where no character of the name
+        // reads otherwise, or the keyword has no letter to spell a reading, nothing else can.
         if (k.plain && memmem(folded.data(), folded.size(), k.utf8.data(), k.utf8.size()))
             continue;
+        if (k.plain && (!readings || !k.spellsReadings))
+            return false;
+        if (k.automaton) {
+            if (!k.automaton->matches(folded))
+                return false;
+            continue;
+        }
         if (!decoded) {
-            chars = foldedCharacters(folded);
+            decodeFolded(folded, chars);
             decoded = true;
         }
         if (!matchesKeyword(k, chars))
@@ -82,11 +131,13 @@ bool SmartMatcher::matches(std::string_view name) const {
 }
 
 // The keyword read along the name as an automaton: the set of keyword positions reached so far,
-// a new start at every character of the name.
+// a new start at every character of the name. For the keywords KeywordAutomaton does not fit.
 bool SmartMatcher::matchesKeyword(const Keyword& keyword, const std::u32string& name) const {
     const std::u32string& k = keyword.chars;
     const std::size_t m = k.size();
-    std::vector<char> now(m + 1, 0), next(m + 1, 0);
+    thread_local std::vector<char> now, next;
+    now.assign(m + 1, 0);
+    next.assign(m + 1, 0);
     auto close = [&](std::vector<char>& states) {
         // A '*' may match nothing.
         for (std::size_t q = 0; q < m; ++q)

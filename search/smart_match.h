@@ -1,5 +1,8 @@
 #pragma once
 
+#include "search/keyword_automaton.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +25,10 @@ public:
 private:
     struct Keyword {
         std::u32string chars;
-        bool plain = false; // no wildcard, so a plain search for the characters may decide
-        std::string utf8;   // the folded keyword, for that plain search
+        bool plain = false;          // no wildcard, so a plain search for the characters may decide
+        std::string utf8;            // the folded keyword, for that plain search
+        bool spellsReadings = false; // it has a Latin letter, which may begin a reading
+        std::optional<KeywordAutomaton> automaton; // for the keywords it fits
     };
     bool matchesKeyword(const Keyword& keyword, const std::u32string& name) const;
 

@@ -110,6 +110,41 @@ TEST(Walk, OwnMatchesFirstThenEachSubfolderTreeInNameOrder) {
     }
 }
 
+// Results are told as they settle, in order: the first before the walk lists what comes after it,
+// and all of them, once each, by its end, whatever the threads.
+TEST(Walk, ResultsAreToldAsTheySettle) {
+    Tree t{"a/hit-first"};
+    for (int i = 0; i < 60; ++i)
+        t.add("z" + std::to_string(100 + i) + "/hit" + std::to_string(i));
+    for (unsigned threads : {1u, 4u}) {
+        std::vector<std::string> told, events;
+        search::WalkOptions options;
+        options.threads = threads;
+        options.onSettled = [&](std::span<const search::SearchResult> settled) {
+            events.push_back("told");
+            for (const search::SearchResult& r : settled)
+                told.push_back(r.path);
+        };
+        std::mutex listed;
+        options.onListing = [&](const std::string& name) {
+            std::lock_guard lock(listed);
+            if (name == "z159")
+                events.push_back("listing the last");
+        };
+        std::atomic<bool> searching{true};
+        search::WalkOutcome o = search::walkFolders(t.root(), "hit", searching, options);
+        std::vector<std::string> all;
+        for (const search::SearchResult& r : o.results)
+            all.push_back(r.path);
+        EXPECT_EQ(told, all) << threads << " threads";
+        ASSERT_EQ(all.size(), 61u);
+        if (threads == 1) {
+            ASSERT_FALSE(events.empty());
+            EXPECT_EQ(events.front(), "told") << "the first result is told before the rest is listed";
+        }
+    }
+}
+
 // However many threads list the folders, the results come in the one depth-first order.
 TEST(Walk, ParallelWalkKeepsTheOrderOnABiggerTree) {
     Tree t;

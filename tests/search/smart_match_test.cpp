@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 
 namespace {
 
@@ -62,6 +63,13 @@ TEST(SmartMatch, PinyinKeywordsAndWildcards) {
         {"abc", "ABC.TXT", true},   // the plain rule still holds inside
         {"手册", "维修手册.pdf", true},
         {"", "anything", false},
+        // Names that hold no character with a reading are decided by the plain rule alone; a
+        // full-width letter of a name still reads as its ASCII twin.
+        {"ab", "ＡＢ.txt", true},
+        {"dl", "dl.txt", true},
+        {"dl", "Dél.txt", false},
+        {"ab", "xaxb", false},
+        {"sms dj", "dj sms", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(search::NameMatcher(c.text, true).matches(c.name), c.match) << c.text << " in " << c.name;
@@ -71,6 +79,30 @@ TEST(SmartMatch, PinyinKeywordsAndWildcards) {
     EXPECT_FALSE(search::NameMatcher("dl").matches("电路图.pdf"));
     EXPECT_FALSE(search::NameMatcher("sms dj").matches("电机 说明书.pdf"));
     EXPECT_TRUE(search::NameMatcher("机 说").matches("电机 说明书.pdf"));
+}
+
+// The bit-parallel automaton of a keyword agrees with the general one, which a trailing '*' (that
+// matches anything, also nothing) makes the matcher take: over random keywords and names of
+// letters, '?', Han characters with one or several readings, and others.
+TEST(SmartMatch, TheFastAutomatonAgreesWithTheGeneralOne) {
+    const std::vector<std::string> pieces = {"a", "b",  "c",  "d",  "g",  "h",  "i",  "l", "n", "u", "z",
+                                             "?", "电", "路", "长", "行", "重", "图", "ä", "1", "."};
+    const std::vector<std::string> namePieces = {"a",  "b",  "d",  "i",  "l",  "电", "路", "长", "行",
+                                                 "重", "图", "说", "明", "书", "ä",  "1",  ".",  "X"};
+    std::mt19937 random(2026);
+    int matched = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string keyword, name;
+        for (int i = 1 + static_cast<int>(random() % 5); i > 0; --i)
+            keyword += pieces[random() % pieces.size()];
+        for (int i = static_cast<int>(random() % 9); i > 0; --i)
+            name += namePieces[random() % namePieces.size()];
+        const bool fast = search::NameMatcher(keyword, true).matches(name);
+        const bool general = search::NameMatcher(keyword + "*", true).matches(name);
+        EXPECT_EQ(fast, general) << keyword << " in " << name;
+        matched += fast;
+    }
+    EXPECT_GT(matched, 1000) << "the cases must match often enough to tell";
 }
 
 TEST(SmartMatch, TheWalkMatchesSmartlyOnlyWhenAsked) {
