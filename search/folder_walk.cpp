@@ -94,14 +94,21 @@ bool isKernelFileSystem(int fd) {
 
 using FolderId = std::pair<dev_t, ino_t>;
 
-// Helpers pay off from about four cores; with two, they only contend with the walk for the
-// kernel's locks. Beyond eight the descriptor table's lock makes more threads slower.
+// As many threads as half again the cores the process may run on, at most 16: measured with
+// bench/walk_threads on a warm tree of 1M files (100,000 folders), median of nine, taskset to
+// the cores:
+//   2 cores:  1 thread 1674 ms, 2: 957, 3: 968, 4: 940, 8: 923
+//   4 cores:  1 thread 1875 ms, 2: 797, 4: 487, 6: 486, 8: 471, 16: 452
+//   8 cores:  1 thread 1451 ms, 4: 482, 8: 281, 12: 260, 16: 256
+//   15 cores: 1 thread 1474 ms, 8: 294, 12: 222, 16: 200
+// A second thread pays off even on two cores (one lists while the other waits in the kernel);
+// beyond one and a half per core, or sixteen, nothing more is gained.
 unsigned defaultThreads() {
     // The cores this process may run on (a container or taskset may allow fewer than there are).
     cpu_set_t set;
     unsigned cores = sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set))
                                                                  : std::thread::hardware_concurrency();
-    return cores < 4 ? 1 : std::min(cores, 8u);
+    return cores <= 1 ? 1 : std::min(cores + cores / 2, 16u);
 }
 
 // The descriptors the process has open now (the walk's own listing of them among them).
