@@ -7,6 +7,7 @@
 #include "search/folder_walk.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     app::Navigator navigator;
     QObject::connect(&navigator, &app::Navigator::finished, &app, &QApplication::quit);
     navigator.start();
+    QTimer::singleShot(0, &app, app::setWindowIcon);
     const int status = app.exec();
     instance.release(); // before the windows are taken down
     return status;
