@@ -2,15 +2,14 @@
 
 #include "search/file_io.h"
 #include "search/file_names.h"
+#include "search/folder_listing.h"
 #include "search/name_match.h"
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -27,70 +26,6 @@
 namespace search {
 
 namespace {
-
-constexpr std::size_t kListingBuffer = 256 * 1024;
-
-// The layout of a record that getdents64 fills in: inode (8 bytes), offset (8), record length
-// (2), type (1), then the name with its terminating zero.
-constexpr std::size_t kRecordLength = 16;
-constexpr std::size_t kRecordType = 18;
-constexpr std::size_t kRecordName = 19;
-
-enum class Kind { File, Folder, Other };
-
-// What an entry is, by d_type where the file system gives it. A link counts as what it points
-// to when that is a file; a link to a folder is not entered, so it counts as neither.
-Kind kindOf(int dirFd, const char* name, unsigned char type) {
-    if (type == DT_DIR)
-        return Kind::Folder;
-    if (type == DT_REG)
-        return Kind::File;
-    if (type != DT_LNK && type != DT_UNKNOWN)
-        return Kind::Other;
-    struct stat st;
-    if (fstatat(dirFd, name, &st, type == DT_UNKNOWN ? AT_SYMLINK_NOFOLLOW : 0) != 0)
-        return Kind::Other; // vanished or unreachable: skipped
-    if (S_ISLNK(st.st_mode)) {
-        if (fstatat(dirFd, name, &st, 0) != 0)
-            return Kind::Other;
-        return S_ISREG(st.st_mode) ? Kind::File : Kind::Other;
-    }
-    if (S_ISDIR(st.st_mode))
-        return type == DT_LNK ? Kind::Other : Kind::Folder;
-    return S_ISREG(st.st_mode) ? Kind::File : Kind::Other;
-}
-
-// The kernel's own file systems: views of processes, devices and settings, never documents.
-// Mounted inside a tree they are not entered (a search started in one still lists it).
-bool isKernelFileSystem(int fd) {
-    struct statfs fs;
-    if (fstatfs(fd, &fs) != 0)
-        return false;
-    switch (static_cast<unsigned long>(fs.f_type)) {
-    case PROC_SUPER_MAGIC:
-    case SYSFS_MAGIC:
-    case CGROUP_SUPER_MAGIC:
-    case CGROUP2_SUPER_MAGIC:
-    case DEVPTS_SUPER_MAGIC:
-    case DEBUGFS_MAGIC:
-    case TRACEFS_MAGIC:
-    case SECURITYFS_MAGIC:
-    case PSTOREFS_MAGIC:
-    case BPF_FS_MAGIC:
-    case 0x62656570: // configfs
-    case SELINUX_MAGIC:
-    case SMACK_MAGIC:
-    case EFIVARFS_MAGIC:
-    case BINFMTFS_MAGIC:
-    case NSFS_MAGIC:
-    case 0x19800202: // mqueue
-    case 0x65735543: // fusectl
-    case 0x67596969: // rpc_pipefs
-        return true;
-    default:
-        return false;
-    }
-}
 
 using FolderId = std::pair<dev_t, ino_t>;
 
@@ -111,26 +46,15 @@ unsigned defaultThreads() {
     return cores <= 1 ? 1 : std::min(cores + cores / 2, 16u);
 }
 
-// The descriptors the process has open now (the walk's own listing of them among them).
+// The descriptors the process has open now (the count's own among them); -1 when unknown.
 long openDescriptors() {
-    int fd = open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    DIR* dir = opendir("/proc/self/fd");
+    if (!dir)
         return -1;
     long count = 0;
-    char buf[8192];
-    while (true) {
-        long n = syscall(SYS_getdents64, fd, buf, sizeof buf);
-        if (n <= 0)
-            break;
-        for (long off = 0; off < n;) {
-            unsigned short length;
-            std::memcpy(&length, buf + off + kRecordLength, sizeof length);
-            if (buf[off + kRecordName] != '.')
-                ++count;
-            off += length;
-        }
-    }
-    close(fd);
+    while (const dirent* e = readdir(dir))
+        count += e->d_name[0] != '.';
+    closedir(dir);
     return count;
 }
 
@@ -633,18 +557,15 @@ private:
             close(fd);
             return;
         }
-        std::vector<std::string> files;
-        std::vector<std::pair<std::string, ino_t>> folders;
-        if (int error = listEntries(fd, buffer, files, folders); error != 0) {
+        FolderEntries entries;
+        if (int error = listFolder(fd, entries, buffer, [this] { return going(); }); error != 0) {
             if (error > 0)
                 node.error = error;
             close(fd);
             return;
         }
         noteListingTime(std::chrono::steady_clock::now() - began);
-        // Listing order is whatever the file system keeps; name order makes results reproducible.
-        std::sort(files.begin(), files.end());
-        std::sort(folders.begin(), folders.end());
+        std::vector<std::string>& files = entries.files;
         for (std::size_t i = 0; i < files.size(); ++i) {
             // A long smart keyword can take long over a folder of many names: a stop is looked
             // for as the names go by.
@@ -668,8 +589,8 @@ private:
             if (node.matches.size() > m_options.capacity)
                 break; // more than the store can take ends the walk anyway
         }
-        node.children.reserve(folders.size());
-        for (auto& [name, inode] : folders) {
+        node.children.reserve(entries.folders.size());
+        for (auto& [name, inode] : entries.folders) {
             auto child = std::make_shared<Node>();
             child->parent = node.shared_from_this();
             child->name = std::move(name);
@@ -685,47 +606,6 @@ private:
             if (!node.children.empty())
                 m_kept.fetch_sub(1);
             close(fd);
-        }
-    }
-
-    // Lists the entries of an open folder. 0 when listed, -1 when cut short by a stop, else the
-    // errno of a listing the file system refused.
-    int listEntries(int fd, std::vector<char>& buffer, std::vector<std::string>& files,
-                    std::vector<std::pair<std::string, ino_t>>& folders) {
-        std::size_t asked = 0;
-        while (true) {
-            if (!going())
-                return -1;
-            long n = syscall(SYS_getdents64, fd, buffer.data(), buffer.size());
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return errno;
-            if (n == 0)
-                return 0;
-            for (long off = 0; off < n;) {
-                const char* record = buffer.data() + off;
-                unsigned short length;
-                std::memcpy(&length, record + kRecordLength, sizeof length);
-                std::uint64_t inode;
-                std::memcpy(&inode, record, sizeof inode);
-                off += length;
-                const auto type = static_cast<unsigned char>(record[kRecordType]);
-                const char* name = record + kRecordName;
-                if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-                    continue;
-                // Where the file system does not give the kinds, each entry is asked apart (on a
-                // network share, slowly): a stop is looked for meanwhile.
-                if ((type == DT_UNKNOWN || type == DT_LNK) && ++asked % kNamesBetweenLooks == 0 && !going())
-                    return -1;
-                Kind kind = kindOf(fd, name, type);
-                if (kind == Kind::Folder) {
-                    if (name[0] != '.')
-                        folders.emplace_back(name, static_cast<ino_t>(inode));
-                } else if (kind == Kind::File) {
-                    files.emplace_back(name);
-                }
-            }
         }
     }
 

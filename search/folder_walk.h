@@ -55,24 +55,24 @@ struct WalkOptions {
     std::function<void(const std::string& name)> onListing;
 };
 
-// Walks the tree below startFolder (raw bytes, ending with '/') and collects the files whose
-// names match the typed text: a folder's own matches in name order first, then each subfolder's
-// tree, depth-first in name order. Folders whose names begin with '.' are not entered, nor are
-// links to folders, nor the kernel's own file systems mounted inside the tree (proc, sysfs and
-// the like); a link to a file is a file. Each folder is opened by its name inside its parent, so
-// a link swapped in for a folder during the walk is never followed and depth has no limit. An
-// entry that vanishes or cannot be inspected is skipped, a folder that cannot be read
-// contributes nothing and is named in the outcome. With every descriptor of the process in use,
-// folders give back those they keep and the open is tried again: none is left out for want of a
-// descriptor. The walk ends early when `searching`
-// turns false (looked at for each folder, each match and each block of a long listing) or when
-// a match no longer fits the store. A stop does not wait for a helper thread that waits on a
-// folder that does not answer: the walk returns what it gathered, and the helper ends on its own.
 // Lets the process open as many descriptors as the system allows it (the soft limit up to the
 // hard one), so that deep trees are walked with a descriptor kept for each level. A program
 // calls this once at its start.
 void raiseDescriptorLimit();
 
+// Walks the tree below startFolder (raw bytes, ending with '/') and collects the files whose
+// names match the typed text: a folder's own matches in name order first, then each subfolder's
+// tree, depth-first in name order. Folders whose names begin with '.' are not entered, nor are
+// links to folders, nor the kernel's own file systems mounted inside the tree (proc, sysfs and
+// the like); a link to a file is a file (see listFolder). Each folder is opened by its name
+// inside its parent, so a link swapped in for a folder during the walk is never followed and
+// depth has no limit. An entry that vanishes or cannot be inspected is skipped; a folder that
+// cannot be read contributes nothing and is named in the outcome. With every descriptor of the
+// process in use, folders give back those they keep and the open is tried again: none is left
+// out for want of a descriptor. The walk ends early when `searching` turns false (looked at for
+// each folder, every few names and each block of a long listing) or when a match no longer fits
+// the store. A stop does not wait for a helper thread that waits on a folder that does not
+// answer: the walk returns what it gathered, and the helper ends on its own.
 WalkOutcome walkFolders(const std::string& startFolder, std::string_view text,
                         const std::atomic<bool>& searching, const WalkOptions& options = {});
 

@@ -87,10 +87,10 @@ TEST(SearchSession, FindAsTheCommandLineRunsIt) {
     fs::create_directories(root + "/docs/sub");
     std::ofstream(root + "/docs/sub/abc.txt") << "x";
     search::ProgramStore store(root + "/打开程序");
-    search::FindOutcome none = search::find({"abc", root + "/missing", false}, store);
+    search::FindOutcome none = search::find({"abc", root + "/missing", false, false, {}}, store);
     EXPECT_TRUE(none.folderMissing);
     ASSERT_TRUE(store.saveDefaultFolder(root + "/docs"));
-    search::FindOutcome found = search::find({"ABC", std::nullopt, false}, store);
+    search::FindOutcome found = search::find({"ABC", std::nullopt, false, false, {}}, store);
     EXPECT_EQ(found.folder, root + "/docs/");
     ASSERT_EQ(found.walk.results.size(), 1u);
     EXPECT_EQ(found.summary, "共找到  1 个文件匹配 \"*ABC*.*\"");

@@ -1,5 +1,6 @@
 #include "search/background_search.h"
 #include "search/file_names.h"
+#include "search/folder_listing.h"
 #include "search/folder_walk.h"
 #include "search/name_match.h"
 #include "search/search_texts.h"
@@ -7,6 +8,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <unistd.h>
 
@@ -108,6 +113,33 @@ TEST(Walk, OwnMatchesFirstThenEachSubfolderTreeInNameOrder) {
         options.threads = threads;
         EXPECT_EQ(t.find("x", nullptr, options), order) << threads << " threads";
     }
+}
+
+// One folder's listing, as the walk takes it, without the walk: files and links to files in
+// name order, subfolders (not dot-folders, not links) in name order with their inodes; nothing
+// else. A stop said before the listing gives nothing.
+TEST(FolderListing, WhatAFolderHolds) {
+    Tree t{"b.txt", "a.txt", ".dotfile", "sub/", ".hidden/", "zeta/"};
+    const std::string root = t.root();
+    symlink((root + "a.txt").c_str(), (root + "link-to-file").c_str());
+    symlink((root + "sub").c_str(), (root + "link-to-folder").c_str());
+    symlink((root + "nowhere").c_str(), (root + "dangling").c_str());
+    mkfifo((root + "fifo").c_str(), 0600);
+    const int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::vector<char> buffer(search::kListingBuffer);
+    search::FolderEntries entries;
+    ASSERT_EQ(search::listFolder(fd, entries, buffer, {}), 0);
+    EXPECT_EQ(entries.files, (std::vector<std::string>{".dotfile", "a.txt", "b.txt", "link-to-file"}));
+    ASSERT_EQ(entries.folders.size(), 2u);
+    EXPECT_EQ(entries.folders[0].first, "sub");
+    EXPECT_EQ(entries.folders[1].first, "zeta");
+    struct stat sub;
+    stat((root + "sub").c_str(), &sub);
+    EXPECT_EQ(entries.folders[0].second, sub.st_ino);
+    lseek(fd, 0, SEEK_SET);
+    EXPECT_EQ(search::listFolder(fd, entries, buffer, [] { return false; }), -1);
+    EXPECT_TRUE(entries.files.empty());
+    close(fd);
 }
 
 // Results are told as they settle, in order: the first before the walk lists what comes after it,
