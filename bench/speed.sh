@@ -55,20 +55,20 @@ for tree in "${trees[@]}"; do
     psmart=$(walk "0-$((all - 1))" "$cli" find --all --smart dlwx "$tree")
     printf '  smart / plain: ASCII keyword %s x (%s / %s ms), pinyin keyword %s x (%s / %s ms)\n' \
         "$(ratio "$smart" "$plain")" "$smart" "$plain" "$(ratio "$psmart" "$pplain")" "$psmart" "$pplain"
-    # A unique match deep in the tree (in the deepest folder among the first the walk enters),
-    # where each tool writes it as soon as it has it.
+    # A unique match deep in the tree: in one of its deepest folders, chosen at random (always the
+    # same one), so that it lies neither first nor last in any tool's order.
     deep=$(python3 - "$tree" <<'PY'
-import os, sys
-best, seen = sys.argv[1], 0
+import os, random, sys
+deepest = []
 for folder, dirs, files in os.walk(sys.argv[1]):
     dirs.sort()
     dirs[:] = [d for d in dirs if not d.startswith(".")]
-    if folder.count("/") > best.count("/") and os.access(folder, os.W_OK):
-        best = folder
-    seen += 1
-    if seen > 2000:
+    if os.access(folder, os.W_OK):
+        deepest.append((folder.count("/"), folder))
+    if len(deepest) > 50000:
         break
-print(best)
+top = max(d for d, _ in deepest)
+print(random.Random(7).choice([f for d, f in deepest if d >= top - 1]))
 PY
 )
     if [ -w "$deep" ]; then
