@@ -10,8 +10,10 @@
 #include <QJsonObject>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -152,6 +154,23 @@ std::size_t countLines(int fd) {
     return static_cast<std::size_t>(std::count(data.begin(), data.end(), '\n'));
 }
 
+// Moves the history kept where an earlier version kept it to its place now, once: only while
+// there is none in the new place, by a rename that replaces nothing (or, across file systems, a
+// copy put in place whole, the old one removed after). Any failure leaves the old one as it is,
+// to be brought over next time.
+void bringOver(const std::string& old, const std::string& now) {
+    struct stat st;
+    if (lstat(old.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || lstat(now.c_str(), &st) == 0)
+        return;
+    search::makePrivateFolders(now.substr(0, now.rfind('/')));
+    if (syscall(SYS_renameat2, AT_FDCWD, old.c_str(), AT_FDCWD, now.c_str(), RENAME_NOREPLACE) == 0 ||
+        errno != EXDEV)
+        return;
+    const std::optional<std::string> data = readHistory(old);
+    if (data && lstat(now.c_str(), &st) != 0 && search::replaceFile(now, *data, 0600))
+        unlink(old.c_str());
+}
+
 std::string joined(const std::vector<HistoryEntry>& oldestFirst) {
     std::string data;
     for (const HistoryEntry& e : oldestFirst)
@@ -162,10 +181,14 @@ std::string joined(const std::vector<HistoryEntry>& oldestFirst) {
 } // namespace
 
 std::optional<std::string> History::standardFile() {
-    std::optional<std::string> data = search::dataHome();
-    if (!data)
+    std::optional<std::string> state = search::stateHome();
+    if (!state)
         return std::nullopt;
-    return *data + "/qiaojiang/history";
+    const std::string file = *state + "/qiaojiang/history";
+    // Where versions before kept it: brought over on first use, whole or not at all.
+    if (std::optional<std::string> data = search::dataHome())
+        bringOver(*data + "/qiaojiang/history", file);
+    return file;
 }
 
 History::History(std::optional<std::string> file) : m_file(std::move(file)) {}

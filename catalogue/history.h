@@ -16,7 +16,7 @@ struct HistoryEntry {
     SolvedCase solved;
 };
 
-// The history of solved cases, kept across runs in <XDG data home>/qiaojiang/history, one JSON
+// The history of solved cases, kept across runs in <XDG state home>/qiaojiang/history, one JSON
 // object a line (JSON Lines: a person can read it, and a later version can add fields); the newest
 // kHistoryLimit entries are kept, the oldest dropped. A case is added by appending its line in one write,
 // so that a crash or a full disk never touches the lines before it; a line that cannot be read
@@ -36,7 +36,8 @@ public:
     // hundreds of kilobytes, anything far larger was not written by us alone.
     static constexpr std::size_t kReadBound = 64u << 20;
 
-    // The standard file, or nothing when there is no home folder.
+    // The standard file, or nothing when there is no home folder. A history that an earlier
+    // version kept in <XDG data home>/qiaojiang/history is moved there first, if there is none.
     static std::optional<std::string> standardFile();
 
     explicit History(std::optional<std::string> file = standardFile());

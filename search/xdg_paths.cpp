@@ -41,4 +41,8 @@ std::optional<std::string> dataHome() {
     return underHome("XDG_DATA_HOME", "/.local/share");
 }
 
+std::optional<std::string> stateHome() {
+    return underHome("XDG_STATE_HOME", "/.local/state");
+}
+
 } // namespace search

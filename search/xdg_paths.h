@@ -17,4 +17,7 @@ std::optional<std::string> configHome();
 // $XDG_DATA_HOME when absolute, else <home>/.local/share; nothing without a home.
 std::optional<std::string> dataHome();
 
+// $XDG_STATE_HOME when absolute, else <home>/.local/state; nothing without a home.
+std::optional<std::string> stateHome();
+
 } // namespace search

@@ -294,20 +294,28 @@ TEST(Cli, History) {
         "\"typed\":[\"1+1\",\"\"],\"results\":[\"1+1\",\"2\"]}\n",
         f);
     std::fclose(f);
+    // Kept where earlier versions kept it (XDG data home): brought over to the state home.
     setenv("XDG_DATA_HOME", folder, 1);
+    setenv("XDG_STATE_HOME", (root + "/state").c_str(), 1);
     CliRun all = cli({"history"});
     EXPECT_EQ(all.code, 0);
     EXPECT_EQ(all.out, "2026-12-18T11:00:00+08:00\t简易计算器\t算式=1+1\t算式=1+1 结果=2\n"
                        "2026-12-18T10:00:00+08:00\t长方形\ta=3 b=4\tF=12. a=3. b=4. d=5.\n");
+    EXPECT_NE(access((root + "/qiaojiang/history").c_str(), F_OK), 0) << "gone from the old place";
+    EXPECT_EQ(access((root + "/state/qiaojiang/history").c_str(), F_OK), 0) << "in the new one";
     EXPECT_EQ(cli({"history", "长方形"}).out,
               "2026-12-18T10:00:00+08:00\t长方形\ta=3 b=4\tF=12. a=3. b=4. d=5.\n");
     EXPECT_EQ(cli({"history", "没有这个"}).code, 2);
     cli({"calc", "长方形", "a=3", "b=4"});
     EXPECT_EQ(cli({"history"}).out, all.out) << "calc keeps nothing";
+    // A history in the old place again (an older version ran meanwhile) does not replace the one
+    // kept now.
+    FILE* old = std::fopen((root + "/qiaojiang/history").c_str(), "w");
+    std::fclose(old);
+    EXPECT_EQ(cli({"history"}).out, all.out);
     unsetenv("XDG_DATA_HOME");
-    unlink((root + "/qiaojiang/history").c_str());
-    rmdir((root + "/qiaojiang").c_str());
-    rmdir(folder);
+    unsetenv("XDG_STATE_HOME");
+    std::filesystem::remove_all(root);
 }
 
 // Help and version on stdout, exit 0; the version is the project's one.

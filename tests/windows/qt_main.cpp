@@ -12,9 +12,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The program's store and settings go to a folder of the test's own.
-    QTemporaryDir config, data;
+    QTemporaryDir config, data, state;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    qputenv("XDG_STATE_HOME", state.path().toUtf8());
     QLocale::setDefault(QLocale::c());
     QApplication app(argc, argv);
     app::setUpApplication();
