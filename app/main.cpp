@@ -1,5 +1,6 @@
 // The program's start: the application's set-up, the single-instance check, then the main window.
 #include "app/application.h"
+#include "app/instance_channel.h"
 #include "app/navigator.h"
 #include "app/single_instance.h"
 #include "platform/display_check.h"
@@ -11,7 +12,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     const char* platformOption = nullptr; // Qt's -platform NAME
@@ -24,9 +27,14 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf("usage: qiaojiang [--version] [--help] [Qt's own options]\n"
-                        "The windows of 巧匠宝典; see qiaojiang(1), and qiaojiang-cli(1) for the same logic "
-                        "without them.\n");
+            std::printf(
+                "usage: qiaojiang [--search | --calculator] [FOLDER] [Qt's own options]\n"
+                "       qiaojiang --version | --help\n"
+                "The windows of 巧匠宝典: the main window, or with --search the search window and with\n"
+                "--calculator the calculator window at once; a FOLDER (or a file, for its folder)\n"
+                "opens the search window there, without saving it as the default. When the program\n"
+                "runs already, its window is raised, at the window asked for. See qiaojiang(1), and\n"
+                "qiaojiang-cli(1) for the same logic without windows.\n");
             return 0;
         }
     }
@@ -39,14 +47,34 @@ int main(int argc, char** argv) {
     platform::keptDisplayLetGo(); // Qt has its own connection now
     app::setUpApplication();
 
+    // Qt has taken its own arguments out of argv; the rest are the program's.
+    std::string problem;
+    std::optional<app::StartRequest> request =
+        app::readStartArguments(std::vector<std::string>(argv + 1, argv + argc), problem);
+    if (!request) {
+        std::fprintf(stderr, "qiaojiang: %s (see qiaojiang --help)\n", problem.c_str());
+        return 2;
+    }
+    for (const char* token : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"})
+        if (request->activationToken.empty() && !qEnvironmentVariableIsEmpty(token))
+            request->activationToken = qgetenv(token).toStdString();
+    qunsetenv("XDG_ACTIVATION_TOKEN"); // not for this copy's next windows
+
     app::SingleInstance instance;
     if (!instance.acquire()) {
-        app::tellAlreadyRunning();
+        // The running copy raises its window, at the one asked for; a plain start is told, as
+        // ever, that a copy runs.
+        const bool taken = app::passToRunningCopy(app::instanceSocketPath(), *request);
+        if (!taken || request->plain())
+            app::tellAlreadyRunning();
         return 0;
     }
+    app::InstanceServer server(app::instanceSocketPath());
+    server.listen();
     app::Navigator navigator;
     QObject::connect(&navigator, &app::Navigator::finished, &app, &QApplication::quit);
-    navigator.start();
+    QObject::connect(&server, &app::InstanceServer::requested, &navigator, &app::Navigator::fulfil);
+    navigator.start(*request);
     QTimer::singleShot(0, &app, app::setWindowIcon);
     const int status = app.exec();
     instance.release(); // before the windows are taken down

@@ -21,28 +21,70 @@ Navigator::Navigator()
 
 Navigator::~Navigator() = default;
 
-void Navigator::start() {
-    m_form1->show();
+void Navigator::start(const StartRequest& request) {
+    if (request.window == StartRequest::Window::Main) {
+        m_form1->show();
+        return;
+    }
+    fulfil(request);
+}
+
+QWidget* Navigator::visibleWindow() const {
+    if (m_form2)
+        return nullptr;
+    for (QWidget* w : std::initializer_list<QWidget*>{m_form1.get(), m_search.get(), m_form3.get()})
+        if (w && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+void Navigator::fulfil(const StartRequest& request) {
+    if (m_form2)
+        return; // the program is ending
+    if (request.window == StartRequest::Window::Search) {
+        showSearch();
+        if (!request.folder.empty())
+            m_search->startAt(request.folder);
+    } else if (request.window == StartRequest::Window::Calculator) {
+        showCalculator();
+    }
+    QWidget* shown = visibleWindow();
+    if (!shown) {
+        m_form1->show();
+        shown = m_form1.get();
+    }
+    // On Wayland the compositor lets a window take the focus only with the token the desktop gave
+    // the start that asked; Qt takes it from the environment when the window asks to be activated.
+    if (!request.activationToken.empty())
+        qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(request.activationToken));
+    shown->raise();
+    shown->activateWindow();
 }
 
 void Navigator::showCalculator() {
+    if (m_form3 && m_form3->isVisible())
+        return;
     if (!m_form3) {
         m_form3 = std::make_unique<catalogue::Form3>();
         connect(m_form3.get(), &catalogue::Form3::backRequested, this, [this] { backToMain(m_form3.get()); });
     }
-    m_form1->hide();
+    if (QWidget* from = visibleWindow())
+        from->hide();
     m_form3->show();
     m_form3->activateWindow();
 }
 
 void Navigator::showSearch() {
+    if (m_search && m_search->isVisible())
+        return;
     if (!m_search) {
         m_search =
             std::make_unique<search::SearchWindow>(search::ProgramStore::standard(), *m_launcher, *m_dialogs);
         connect(m_search.get(), &search::SearchWindow::backRequested, this,
                 [this] { backToMain(m_search.get()); });
     }
-    m_form1->hide();
+    if (QWidget* from = visibleWindow())
+        from->hide();
     m_dialogs->setParent(m_search.get());
     m_search->show();
     m_search->activateWindow();

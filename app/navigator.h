@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/start_request.h"
+
 #include <QObject>
 
 #include <memory>
@@ -30,7 +32,11 @@ public:
     Navigator();
     ~Navigator() override;
 
-    void start();
+    // Shows the window the start asked for: the main window, or a working window at once.
+    void start(const StartRequest& request = {});
+    // What a later start asked of this copy: the window it asked for, or the one shown now,
+    // raised and activated (in the later start's name, where the desktop gave it a token).
+    void fulfil(const StartRequest& request);
     shell::Form1* mainWindow() const { return m_form1.get(); }
     catalogue::Form3* calculatorWindow() const { return m_form3.get(); }
     search::SearchWindow* searchWindow() const { return m_search.get(); }
@@ -43,6 +49,8 @@ signals:
 private:
     void showCalculator();
     void showSearch();
+    // The window visible now, or nullptr during the farewell.
+    QWidget* visibleWindow() const;
     void registerProgram();
     void backToMain(QWidget* from);
     void leave();

@@ -232,11 +232,26 @@ void SearchWindow::fillDrives() {
         Drive1->addItem(toQString(displayPath(root)), toByteArray(root));
 }
 
+void SearchWindow::startAt(const std::string& folder) {
+    if (!isVisible()) {
+        m_startOnce = folder;
+        return;
+    }
+    ++m_activation; // a late answer about the saved folder changes nothing now
+    showStartFolder(folder);
+}
+
 void SearchWindow::activate() {
     fillDrives();
     if (!m_store.available() && !m_toldNoStore) {
         m_toldNoStore = true;
         showReport(Text1, kNoStoreText);
+    }
+    if (m_startOnce) {
+        ++m_activation;
+        showStartFolder(*m_startOnce);
+        m_startOnce.reset();
+        return;
     }
     // The saved default folder, or home: the pickers show it, and a search starts in it. Whether
     // it is still a folder is asked aside: on a share whose server has gone the answer may never

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,6 +52,9 @@ public:
     ~SearchWindow() override;
 
     const std::string& startFolder() const { return m_startFolder; }
+    // Searches from this folder at its next showing (or now, when it is shown), in place of the
+    // saved default, which stays as it is: a folder the program was started on.
+    void startAt(const std::string& folder);
     bool searching() const { return m_search.searching() || m_waitingForResults; }
 
 signals:
@@ -109,6 +113,7 @@ private:
     QTimer Timer1;
 
     std::string m_startFolder;
+    std::optional<std::string> m_startOnce; // for the next showing only
     std::string m_pattern;
     std::vector<SearchResult> m_results;
     int m_elapsedTicks = 0;
