@@ -47,12 +47,6 @@ bool unsupported(int error) {
     return error == ENOTSUP || error == EOPNOTSUPP;
 }
 
-// Attributes that only describe (the user's own, and a security label the target volume gives
-// by itself) may stay behind on a volume that holds none; any other keeps the file shut.
-bool mayStayBehind(std::string_view name) {
-    return name.starts_with("user.") || name == "security.selinux";
-}
-
 int copyExtendedAttributes(int in, int out) {
     std::vector<char> names;
     while (true) {
@@ -94,6 +88,10 @@ int copyExtendedAttributes(int in, int out) {
 }
 
 } // namespace
+
+bool mayStayBehind(std::string_view name) {
+    return name.starts_with("user.") || name == "security.selinux";
+}
 
 int copyData(int in, int out, off_t size, const std::function<bool()>& keepGoing, off_t& copied) {
     std::vector<char> buf(kBlock);

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <string_view>
 
 namespace search {
 
@@ -20,5 +21,10 @@ int copyData(int in, int out, off_t size, const std::function<bool()>& keepGoing
 // attributes, as mv takes it; an access control list or a security attribute that cannot be kept
 // fails the copy, since without it the file would be open to more than it was. 0, or the errno.
 int keepAttributes(int in, int out, const struct stat& original);
+
+// Whether an extended attribute may stay behind on a volume that holds none: those that only
+// describe (the user's own, and the security label such a volume gives by itself); never an
+// access control list or another security attribute, which keep the file shut.
+bool mayStayBehind(std::string_view name);
 
 } // namespace search

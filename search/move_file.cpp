@@ -195,6 +195,8 @@ MoveResult removeSource(int in, const struct stat& source, off_t copied, const s
 // Across file systems: copy, put the copy in place under the new name, then take the source away.
 MoveResult copyAcross(const std::string& from, const std::string& to, const Steps& steps,
                       MoveDetails& details) {
+    if (steps.failsAt("open"))
+        return MoveResult::Failed;
     int in = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (in < 0)
         return errno == ELOOP ? MoveResult::NotRegularFile : failure(errno, details);

@@ -43,7 +43,7 @@ std::string_view moveRefusalText(MoveResult result);
 // On any failure the source stays and nothing half-written is left, also when the program is
 // told to end meanwhile (see MoveUndo).
 //
-// `failAt`, when set, is asked before each step of a copy ("copy", "attributes", "flush", "link",
+// `failAt`, when set, is asked before each step of a copy ("open", "copy", "attributes", "flush", "link",
 // "check", "remove", "aside"), and after a hard link gave a document its new name ("linked"), and fails the
 // move where it says yes (for tests of the failure paths; it may also change the source there). Asked
 // "no-tmpfile", "no-hardlink" or "no-noreplace", a yes makes that system call fail as on a volume that lacks

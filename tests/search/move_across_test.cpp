@@ -1,6 +1,7 @@
 // The move across file systems keeps what mv keeps, never moves a file another program is writing,
 // works on volumes without hard links or the no-replace rename, and leaves nothing behind when
 // the program is told to end in the middle.
+#include "search/file_copy.h"
 #include "search/move_file.h"
 
 #include <QTemporaryDir>
@@ -159,6 +160,38 @@ TEST(MoveAcross, KeepsOwnerAttributesAndTheAccessControlList) {
     EXPECT_EQ(attribute(to, "user.origin"), "http://example.org/a");
     EXPECT_FALSE(readableByNobody(to)) << "the list that shut a user out still does";
     EXPECT_EQ(slurp(to), "secret");
+}
+
+// On a volume that holds no extended attributes (FAT), the user's own and a security label may
+// stay behind, as mv leaves them; an access control list or a capability never: without it the
+// file would be open to more, or able to do less, than it was.
+TEST(MoveAcross, WhichAttributesMayStayBehind) {
+    for (const char* name : {"user.xdg.origin.url", "user.a", "security.selinux"})
+        EXPECT_TRUE(search::mayStayBehind(name)) << name;
+    for (const char* name : {"system.posix_acl_access", "system.posix_acl_default", "security.capability",
+                             "trusted.overlay", "security.ima", "users.x"})
+        EXPECT_FALSE(search::mayStayBehind(name)) << name;
+}
+
+// Something else swapped in for the file between the look at it and its opening for the copy
+// (here a FIFO, whose opening would wait for a writer): not moved, and nothing left behind.
+TEST(MoveAcross, AFileSwappedForAFifoIsNotMoved) {
+    TwoVolumes v;
+    NEED_TWO_VOLUMES(v);
+    const std::string from = v.here + "/doc.pdf", to = v.there + "/doc.pdf";
+    put(from, "document");
+    auto swap = [&](const char* step) {
+        if (std::string(step) == "open") {
+            unlink(from.c_str());
+            mkfifo(from.c_str(), 0600);
+        }
+        return false;
+    };
+    EXPECT_EQ(search::moveFile(from, to, swap), search::MoveResult::NotRegularFile);
+    EXPECT_EQ(entriesIn(v.there), 0u);
+    struct stat st;
+    ASSERT_EQ(lstat(from.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(MoveAcross, HolesStayHoles) {
