@@ -17,10 +17,6 @@ namespace app {
 
 SingleInstance::SingleInstance() : m_path(lockPath()) {}
 
-SingleInstance::~SingleInstance() {
-    release();
-}
-
 QString SingleInstance::lockPath() {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty())
@@ -33,31 +29,23 @@ bool SingleInstance::acquire() {
     // Without blocking and never through a link: a FIFO or a link in the lock's place means no lock
     // to take, and the program starts.
     const QByteArray path = QFile::encodeName(m_path);
-    int fd = open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return true;
+    search::UniqueFd fd(open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
+    if (!fd || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return true;
-    }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool taken = errno == EWOULDBLOCK;
-        close(fd);
-        return !taken;
-    }
+    if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        return errno != EWOULDBLOCK;
     // Whose lock it is, for a person who looks; nothing reads it.
     const std::string pid = std::to_string(getpid()) + "\n";
     [[maybe_unused]] const bool noted =
-        ftruncate(fd, 0) == 0 && pwrite(fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
-    m_fd = fd;
+        ftruncate(fd.get(), 0) == 0 &&
+        pwrite(fd.get(), pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
+    m_lock = std::move(fd);
     return true;
 }
 
 void SingleInstance::release() {
-    if (m_fd >= 0)
-        close(m_fd);
-    m_fd = -1;
+    m_lock.reset();
 }
 
 void tellAlreadyRunning() {

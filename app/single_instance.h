@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/unique_fd.h"
+
 #include <QString>
 
 namespace app {
@@ -14,7 +16,6 @@ inline constexpr const char* kAlreadyRunningTitle = "感谢你的支持";
 class SingleInstance {
 public:
     SingleInstance();
-    ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
     // False only when another copy of the program holds the lock. Any other failure to take it
@@ -28,7 +29,7 @@ public:
 
 private:
     QString m_path;
-    int m_fd = -1;
+    search::UniqueFd m_lock;
 };
 
 // Shows the message that a copy already runs, with its one OK button, and returns when it is closed.

@@ -2,6 +2,7 @@
 
 #include "search/file_io.h"
 #include "search/qt_text.h"
+#include "search/unique_fd.h"
 #include "search/xdg_paths.h"
 
 #include <QDateTime>
@@ -107,40 +108,35 @@ std::vector<HistoryEntry> parseLines(const std::string& data, std::size_t* lines
 // Opens the history never through a link and without blocking (a FIFO put in its place must not
 // hold the window up), only if it is a regular file, locked as asked, and only once it is still
 // the file at its path when the lock is had: a rewrite may have put another in its place meanwhile.
-// -1 on failure; `isLink` says whether a link stands in its place.
-int openLocked(const std::string& path, int flags, int lock, bool& isLink) {
+// None on failure; `isLink` says whether a link stands in its place.
+search::UniqueFd openLocked(const std::string& path, int flags, int lock, bool& isLink) {
     isLink = false;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        int fd = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-        if (fd < 0) {
+        search::UniqueFd fd(open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+        if (!fd) {
             isLink = errno == ELOOP;
-            return -1;
+            return {};
         }
         struct stat st, named;
         int locked;
         do
-            locked = flock(fd, lock);
+            locked = flock(fd.get(), lock);
         while (locked != 0 && errno == EINTR);
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || locked != 0) {
-            close(fd);
-            return -1;
-        }
+        if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || locked != 0)
+            return {};
         if (lstat(path.c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino)
             return fd;
-        close(fd);
     }
-    return -1;
+    return {};
 }
 
 // The text of the history, its newest part when it is very large; through a link too (reading
 // it writes nothing).
 std::optional<std::string> readHistory(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const search::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd)
         return std::nullopt;
-    std::optional<std::string> data = search::readTail(fd, History::kReadBound);
-    close(fd);
-    return data;
+    return search::readTail(fd.get(), History::kReadBound);
 }
 
 // How many complete lines an open history holds; beyond the read bound, more than it may keep.
@@ -195,8 +191,9 @@ History::History(std::optional<std::string> file) : m_file(std::move(file)) {}
 
 template <class Keep> void History::rewrite(Keep keep) {
     bool isLink = false;
-    const int fd = openLocked(*m_file, O_RDONLY, LOCK_EX, isLink);
-    std::optional<std::string> data = fd >= 0  ? search::readTail(fd, kReadBound)
+    // The lock is held until the new file is in place.
+    const search::UniqueFd fd = openLocked(*m_file, O_RDONLY, LOCK_EX, isLink);
+    std::optional<std::string> data = fd       ? search::readTail(fd.get(), kReadBound)
                                       : isLink ? readHistory(*m_file)
                                                : std::nullopt;
     if (data) {
@@ -207,8 +204,6 @@ template <class Keep> void History::rewrite(Keep keep) {
         if (search::replaceFile(*m_file, joined(kept), 0600))
             m_known = {};
     }
-    if (fd >= 0)
-        close(fd); // lets the lock go, once the new file is in place
 }
 
 void History::add(const SolvedCase& solved) {
@@ -218,8 +213,8 @@ void History::add(const SolvedCase& solved) {
     search::makePrivateFolders(m_file->substr(0, m_file->rfind('/')));
     std::string text = line(entry);
     bool isLink = false;
-    const int fd = openLocked(*m_file, O_RDWR | O_CREAT | O_APPEND, LOCK_SH, isLink);
-    if (fd < 0) {
+    search::UniqueFd fd = openLocked(*m_file, O_RDWR | O_CREAT | O_APPEND, LOCK_SH, isLink);
+    if (!fd) {
         // A link in its place: replaced by a file of our own with what it led to and this case.
         if (isLink) {
             std::vector<HistoryEntry> all = parseLines(readHistory(*m_file).value_or(std::string()));
@@ -232,21 +227,21 @@ void History::add(const SolvedCase& solved) {
         return;
     }
     struct stat before, after;
-    fstat(fd, &before);
+    fstat(fd.get(), &before);
     // A line left without its end by a crash is closed first, so that this one stands on its own.
     char last = '\n';
     const bool closesCutLine =
-        before.st_size > 0 && pread(fd, &last, 1, before.st_size - 1) == 1 && last != '\n';
+        before.st_size > 0 && pread(fd.get(), &last, 1, before.st_size - 1) == 1 && last != '\n';
     if (closesCutLine)
         text.insert(0, "\n");
     // One write: appends of other copies of the program land before or after it, never inside.
-    const bool written = search::writeAll(fd, text);
+    const bool written = search::writeAll(fd.get(), text);
     const bool known = written && !closesCutLine && m_known.dev == before.st_dev &&
                        m_known.ino == before.st_ino && m_known.size == before.st_size;
-    const std::size_t lines = known ? m_known.lines + 1 : countLines(fd);
-    if (fstat(fd, &after) == 0)
+    const std::size_t lines = known ? m_known.lines + 1 : countLines(fd.get());
+    if (fstat(fd.get(), &after) == 0)
         m_known = {after.st_dev, after.st_ino, after.st_size, lines};
-    close(fd);
+    fd.reset(); // the shared lock goes before a rewrite asks for it alone
     // Beyond the limit, the oldest go: the file is written anew beside itself and put in place.
     if (lines > kHistoryLimit + kTrimSlack)
         rewrite([](const HistoryEntry&) { return true; });

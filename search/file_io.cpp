@@ -1,6 +1,7 @@
 #include "search/file_io.h"
 
 #include "search/temporaries.h"
+#include "search/unique_fd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,25 +13,20 @@
 namespace search {
 
 std::optional<std::string> readRegularFile(const std::string& path, std::size_t bound) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
+    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
+    if (!fd || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
-    }
     std::string data;
     char buf[65536];
     while (data.size() < bound) {
-        ssize_t n = read(fd, buf, sizeof buf);
+        ssize_t n = read(fd.get(), buf, sizeof buf);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
         data.append(buf, static_cast<std::size_t>(n));
     }
-    close(fd);
     if (data.size() > bound)
         data.resize(bound);
     return data;
@@ -68,11 +64,11 @@ bool replaceFile(const std::string& path, std::string_view data, mode_t mode) {
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
     removeStaleTemporaries(folder);
     const std::string temp = temporaryPathIn(folder);
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0)
+    UniqueFd fd(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (!fd)
         return false;
-    bool ok = writeAll(fd, data) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
+    bool ok = writeAll(fd.get(), data) && fsync(fd.get()) == 0;
+    ok = fd.close() && ok;
     if (ok && rename(temp.c_str(), path.c_str()) == 0)
         return true;
     unlink(temp.c_str());

@@ -1,13 +1,14 @@
 #include "search/file_names.h"
 
 #include "search/file_io.h"
+#include "search/unique_fd.h"
 
 #include "search/qt_text.h"
 
 #include <QByteArray>
 #include <QList>
-#include <QStringEncoder>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -57,10 +58,7 @@ bool isFolder(const std::string& path) {
     if (path.empty())
         return false;
     // Opened only as a place, which needs no right to read it, and at any depth.
-    const int fd = openFolderPath(path, O_PATH);
-    if (fd >= 0)
-        close(fd);
-    return fd >= 0;
+    return static_cast<bool>(UniqueFd(openFolderPath(path, O_PATH)));
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "search/move_undo.h"
 #include "search/read_lease.h"
 #include "search/temporaries.h"
+#include "search/unique_fd.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -197,82 +198,70 @@ MoveResult copyAcross(const std::string& from, const std::string& to, const Step
                       MoveDetails& details) {
     if (steps.failsAt("open"))
         return MoveResult::Failed;
-    int in = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (in < 0)
+    const UniqueFd in(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!in)
         return errno == ELOOP ? MoveResult::NotRegularFile : failure(errno, details);
     struct stat source;
-    if (fstat(in, &source) != 0 || !S_ISREG(source.st_mode)) {
-        close(in);
+    if (fstat(in.get(), &source) != 0 || !S_ISREG(source.st_mode))
         return MoveResult::NotRegularFile;
-    }
+    const ReadLease lease(in.get());
+    if (lease.state() == ReadLease::State::InUse)
+        return MoveResult::InUse;
     MoveResult result = MoveResult::Failed;
-    {
-        ReadLease lease(in);
-        if (lease.state() == ReadLease::State::InUse) {
-            close(in);
-            return MoveResult::InUse;
-        }
-        MoveUndo undo;
-        // An unnamed file in the destination folder needs no cleaning up if anything fails; where
-        // the file system cannot make one, a temporary of the program's own, removed on failure,
-        // on a signal to end, and (should the run be killed outright) by the next move into the
-        // folder.
-        const std::string folder = folderOf(to);
-        std::string temp;
-        int out = steps.lacks("no-tmpfile", EOPNOTSUPP) == 0
-                      ? open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)
-                      : -1;
-        if (out < 0) {
-            removeStaleTemporaries(folder);
-            temp = temporaryPathIn(folder);
-            undo.partialCopyAt(temp);
-            out = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        }
-        if (out < 0) {
-            const int error = errno;
-            close(in);
-            return failure(error, details);
-        }
-        off_t copied = 0;
-        int error = steps.failsAt("copy")
-                        ? EIO
-                        : copyData(
-                              in, out, source.st_size, [&] { return !lease.broken(); }, copied);
-        if (error == 0)
-            error = steps.failsAt("attributes") ? EIO : keepAttributes(in, out, source);
-        if (error == 0)
-            error = steps.failsAt("flush") ? EIO : fsync(out) == 0 ? 0 : errno;
-        if (error == 0 && lease.broken())
-            error = ECANCELED;
-        if (error == 0 && steps.failsAt("link"))
-            error = EIO;
-        if (error == 0) {
-            if (temp.empty()) {
-                const std::string self = "/proc/self/fd/" + std::to_string(out);
-                error =
-                    linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
-            } else {
-                error = placeWithoutReplacing(temp, to, steps, true, &undo);
-            }
-        }
-        if (error == 0) {
-            undo.noPartialCopy();
-            undo.copyPlacedAt(to);
-            temp.clear();
-            result = removeSource(in, source, copied, from, to, lease, steps, undo, details);
-        } else if (error == EEXIST) {
-            result = MoveResult::DestinationTaken;
-        } else if (error == ECANCELED) {
-            result = MoveResult::SourceChanged;
-        } else {
-            result = failure(error, details);
-        }
-        if (!temp.empty())
-            unlink(temp.c_str());
-        undo.nothingToUndo();
-        close(out);
+    MoveUndo undo;
+    // An unnamed file in the destination folder needs no cleaning up if anything fails; where
+    // the file system cannot make one, a temporary of the program's own, removed on failure,
+    // on a signal to end, and (should the run be killed outright) by the next move into the
+    // folder.
+    const std::string folder = folderOf(to);
+    std::string temp;
+    UniqueFd out(steps.lacks("no-tmpfile", EOPNOTSUPP) == 0
+                     ? open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)
+                     : -1);
+    if (!out) {
+        removeStaleTemporaries(folder);
+        temp = temporaryPathIn(folder);
+        undo.partialCopyAt(temp);
+        out.reset(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     }
-    close(in);
+    if (!out)
+        return failure(errno, details);
+    off_t copied = 0;
+    int error = steps.failsAt("copy")
+                    ? EIO
+                    : copyData(
+                          in.get(), out.get(), source.st_size, [&] { return !lease.broken(); }, copied);
+    if (error == 0)
+        error = steps.failsAt("attributes") ? EIO : keepAttributes(in.get(), out.get(), source);
+    if (error == 0)
+        error = steps.failsAt("flush") ? EIO : fsync(out.get()) == 0 ? 0 : errno;
+    if (error == 0 && lease.broken())
+        error = ECANCELED;
+    if (error == 0 && steps.failsAt("link"))
+        error = EIO;
+    if (error == 0) {
+        if (temp.empty()) {
+            const std::string self = "/proc/self/fd/" + std::to_string(out.get());
+            error = linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+        } else {
+            error = placeWithoutReplacing(temp, to, steps, true, &undo);
+        }
+    }
+    if (error == 0) {
+        undo.noPartialCopy();
+        undo.copyPlacedAt(to);
+        temp.clear();
+        result = removeSource(in.get(), source, copied, from, to, lease, steps, undo, details);
+    } else if (error == EEXIST) {
+        result = MoveResult::DestinationTaken;
+    } else if (error == ECANCELED) {
+        result = MoveResult::SourceChanged;
+    } else {
+        result = failure(error, details);
+    }
+    if (!temp.empty())
+        unlink(temp.c_str());
+    undo.nothingToUndo();
     return result;
 }
 
