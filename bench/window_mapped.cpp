@@ -2,6 +2,8 @@
 // given title is mapped, and until that window shows more than one colour (its first frame
 // drawn); then, a second later, its resident memory. Prints "MAPPED_MS DRAWN_MS MB".
 //   window_mapped TITLE COMMAND [ARG ...]
+#include "support/x11_titles.h"
+
 #include <xcb/xcb.h>
 
 #include <signal.h>
@@ -22,26 +24,6 @@ extern char** environ;
 
 namespace {
 
-std::string title(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name, xcb_atom_t utf8) {
-    xcb_get_property_reply_t* r =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, utf8, 0, 256), nullptr);
-    std::string text;
-    if (r) {
-        text.assign(static_cast<const char*>(xcb_get_property_value(r)),
-                    static_cast<std::size_t>(xcb_get_property_value_length(r)));
-        free(r);
-    }
-    return text;
-}
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    free(r);
-    return a;
-}
-
 double residentMegabytes(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);)
@@ -60,7 +42,6 @@ int main(int argc, char** argv) {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c))
         return 1;
-    const xcb_atom_t name = atom(c, "_NET_WM_NAME"), utf8 = atom(c, "UTF8_STRING");
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
@@ -75,7 +56,7 @@ int main(int argc, char** argv) {
         const bool mapped = (e->response_type & 0x7F) == XCB_MAP_NOTIFY;
         const xcb_window_t w = mapped ? reinterpret_cast<xcb_map_notify_event_t*>(e)->window : 0;
         free(e);
-        if (mapped && title(c, w, name, utf8) == argv[1]) {
+        if (mapped && x11_titles::title(c, w) == argv[1]) {
             ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
             window = w;
             break;

@@ -23,6 +23,8 @@
 
 namespace catalogue {
 
+QJsonObject toJson(const HistoryEntry& e);
+
 namespace {
 
 using search::toQString;
@@ -48,13 +50,7 @@ std::optional<std::vector<std::string>> texts(const QJsonValue& value) {
 }
 
 std::string line(const HistoryEntry& e) {
-    QJsonObject o;
-    o.insert(QStringLiteral("time"), toQString(e.time));
-    o.insert(QStringLiteral("entry"), toQString(e.solved.entry));
-    o.insert(QStringLiteral("names"), array(e.solved.names));
-    o.insert(QStringLiteral("typed"), array(e.solved.typed));
-    o.insert(QStringLiteral("results"), array(e.solved.results));
-    return search::fromByteArray(QJsonDocument(o).toJson(QJsonDocument::Compact)) + "\n";
+    return search::fromByteArray(QJsonDocument(toJson(e)).toJson(QJsonDocument::Compact)) + "\n";
 }
 
 std::optional<HistoryEntry> parse(const std::string& text) {
@@ -175,6 +171,16 @@ std::string joined(const std::vector<HistoryEntry>& oldestFirst) {
 }
 
 } // namespace
+
+QJsonObject toJson(const HistoryEntry& e) {
+    QJsonObject o;
+    o.insert(QStringLiteral("time"), toQString(e.time));
+    o.insert(QStringLiteral("entry"), toQString(e.solved.entry));
+    o.insert(QStringLiteral("names"), array(e.solved.names));
+    o.insert(QStringLiteral("typed"), array(e.solved.typed));
+    o.insert(QStringLiteral("results"), array(e.solved.results));
+    return o;
+}
 
 std::optional<std::string> History::standardFile() {
     std::optional<std::string> state = search::stateHome();

@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <QJsonObject>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +65,9 @@ private:
         std::size_t lines = 0;
     } m_known;
 };
+
+// One case as the file keeps it: time, entry, and the lists names, typed and results.
+QJsonObject toJson(const HistoryEntry& entry);
 
 // One line of the history for a person: time, entry, the given rows, the results.
 std::string describe(const HistoryEntry& entry);

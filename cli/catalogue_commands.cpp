@@ -31,13 +31,6 @@ const catalogue::CatalogueNode* namedNode(const std::string& typed, const Comman
     return nullptr;
 }
 
-QJsonArray texts(const std::vector<std::string>& list) {
-    QJsonArray a;
-    for (const std::string& t : list)
-        a.append(utf8(t));
-    return a;
-}
-
 QString kindName(catalogue::NodeKind kind) {
     switch (kind) {
     case catalogue::NodeKind::Category:
@@ -125,15 +118,8 @@ int historyCommand(const Arguments& given) {
         return 0;
     }
     QJsonArray cases;
-    for (const catalogue::HistoryEntry& e : kept) {
-        QJsonObject o;
-        o.insert(QStringLiteral("time"), utf8(e.time));
-        o.insert(QStringLiteral("entry"), utf8(e.solved.entry));
-        o.insert(QStringLiteral("names"), texts(e.solved.names));
-        o.insert(QStringLiteral("typed"), texts(e.solved.typed));
-        o.insert(QStringLiteral("results"), texts(e.solved.results));
-        cases.append(o);
-    }
+    for (const catalogue::HistoryEntry& e : kept)
+        cases.append(catalogue::toJson(e));
     printJsonLine(cases);
     return 0;
 }

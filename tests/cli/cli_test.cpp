@@ -306,6 +306,10 @@ TEST(Cli, History) {
     EXPECT_EQ(cli({"history", "长方形"}).out,
               "2026-12-18T10:00:00+08:00\t长方形\ta=3 b=4\tF=12. a=3. b=4. d=5.\n");
     EXPECT_EQ(cli({"history", "没有这个"}).code, 2);
+    EXPECT_EQ(cli({"history", "--json", "cfx"}).out,
+              "[{\"entry\":\"长方形\",\"names\":[\"F\",\"a\",\"b\",\"d\"],\"results\":[\"12.\",\"3.\",\"4.\","
+              "\"5.\"],"
+              "\"time\":\"2026-12-18T10:00:00+08:00\",\"typed\":[\"\",\"3\",\"4\",\"\"]}]\n");
     cli({"calc", "长方形", "a=3", "b=4"});
     EXPECT_EQ(cli({"history"}).out, all.out) << "calc keeps nothing";
     // A history in the old place again (an older version ran meanwhile) does not replace the one

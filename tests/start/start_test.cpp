@@ -2,6 +2,8 @@
 // window, every other says that a copy runs, and none fails to find the display or aborts. The
 // server is one that starts anew whenever its last client leaves (as xvfb-run's does), and this
 // test holds no connection to it but while it looks.
+#include "support/x11_titles.h"
+
 #include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
@@ -30,32 +32,11 @@ struct Shown {
     int messages = 0;
 };
 
-std::string windowName(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name, xcb_atom_t utf8) {
-    xcb_get_property_reply_t* r =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, utf8, 0, 256), nullptr);
-    std::string text;
-    if (r) {
-        text.assign(static_cast<const char*>(xcb_get_property_value(r)),
-                    static_cast<std::size_t>(xcb_get_property_value_length(r)));
-        free(r);
-    }
-    return text;
-}
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    free(r);
-    return a;
-}
-
 // The windows shown on the server now, by their titles.
 Shown shownWindows() {
     Shown shown;
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c) == 0) {
-        const xcb_atom_t name = atom(c, "_NET_WM_NAME"), utf8 = atom(c, "UTF8_STRING");
         xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
         xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
         if (tree) {
@@ -67,7 +48,7 @@ Shown shownWindows() {
                 free(a);
                 if (!viewable)
                     continue;
-                const std::string title = windowName(c, children[i], name, utf8);
+                const std::string title = x11_titles::title(c, children[i]);
                 shown.mainWindows += title == kMainTitle;
                 shown.messages += title == kRunningTitle;
             }

@@ -1,0 +1,35 @@
+#pragma once
+
+// The titles of windows on an X server, read the way a window manager reads them, for the tests
+// and benchmarks that start the program under Xvfb. Only xcb.
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace x11_titles {
+
+inline xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    free(r);
+    return a;
+}
+
+// The window's _NET_WM_NAME (UTF-8), or empty.
+inline std::string title(xcb_connection_t* c, xcb_window_t w) {
+    const xcb_atom_t name = atom(c, "_NET_WM_NAME"), utf8 = atom(c, "UTF8_STRING");
+    xcb_get_property_reply_t* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, utf8, 0, 256), nullptr);
+    std::string text;
+    if (r) {
+        text.assign(static_cast<const char*>(xcb_get_property_value(r)),
+                    static_cast<std::size_t>(xcb_get_property_value_length(r)));
+        free(r);
+    }
+    return text;
+}
+
+} // namespace x11_titles
