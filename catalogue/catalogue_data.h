@@ -23,6 +23,9 @@ struct CalculatorDef {
     std::string_view nodeText;
     std::string_view calcCode;
     std::string_view inputLetters;
+    // What each row measures, one character a row (engine::quantityOfKind): "alll" for the
+    // rectangle's area and three lengths, "FRC" for a frequency, a resistance, a capacitance.
+    std::string_view kinds;
     int requiredKnowns;
     int figureFrame;
     std::string_view notes;

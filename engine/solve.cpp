@@ -40,9 +40,20 @@ ComputeOutcome computeRequest(CalculatorState& state, const std::vector<std::str
     int givenCount = 0;
     std::string givenSlots;
     bool unreadable = false;
+    std::vector<int> refused;
     for (int i = 1; i <= rows; ++i) {
-        std::optional<double> v =
-            readRowNumber(i <= static_cast<int>(rowTexts.size()) ? std::string_view(rowTexts[i - 1]) : "");
+        const std::string_view text =
+            i <= static_cast<int>(rowTexts.size()) ? std::string_view(rowTexts[i - 1]) : "";
+        std::optional<double> v;
+        if (i <= static_cast<int>(state.rowUnits.size())) {
+            const RowReading r = readRowValue(text, state.rowUnits[static_cast<std::size_t>(i - 1)]);
+            if (const RowValue* value = std::get_if<RowValue>(&r))
+                v = value->value;
+            else if (std::get<ValueFault>(r) == ValueFault::NotForThisRow)
+                refused.push_back(i);
+        } else {
+            v = readRowNumber(text);
+        }
         // A number beyond the double range cannot be computed with.
         if (!v)
             unreadable = true;
@@ -53,6 +64,8 @@ ComputeOutcome computeRequest(CalculatorState& state, const std::vector<std::str
         }
     }
     state.knownKey = state.calcCode + givenSlots;
+    if (!refused.empty())
+        return {{}, std::string(kKnownConditionsMessage), std::move(refused)};
     if (unreadable || givenCount < state.requiredKnowns)
         return knownConditionsFailure();
     return FGSJS(state);
@@ -81,8 +94,11 @@ std::vector<RowWrite> XSCX(const CalculatorState& state) {
     const int rows = std::min<int>(state.rowCount, static_cast<int>(state.valueSlots.size()) - 1);
     for (int i = 1; i <= rows; ++i) {
         std::string letter = i <= static_cast<int>(letters.size()) ? letters[i - 1] : "";
+        const double v = state.valueSlots[i];
         writes.push_back({i, std::string(kResultCaptionStart) + letter + std::string(kResultCaptionEnd),
-                          formatResult(state.valueSlots[i])});
+                          i <= static_cast<int>(state.rowUnits.size())
+                              ? formatWithUnit(v, state.rowUnits[static_cast<std::size_t>(i - 1)])
+                              : formatResult(v)});
     }
     return writes;
 }

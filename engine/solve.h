@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/case_table.h"
+#include "engine/units.h"
 
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ struct CalculatorState {
     ValueSlots valueSlots{};
     std::string knownKey;
     double answer = 0; // the expression calculator's last result, its name ans
+    // While values carry their units: each row's dimension, in row order; its text is read into
+    // the row's own unit and its result written with a unit. Empty: plain numbers, as ever.
+    std::vector<RowUnit> rowUnits;
 };
 
 // One change a request makes to a row: a new caption (when set) and a new text.
@@ -39,10 +43,12 @@ struct RowWrite {
 };
 
 // The outcome of one press of 计算: the rows to write, in order, then the message to show in the
-// message line (empty: none). A failed request writes no row.
+// message line (empty: none). A failed request writes no row; refusedRows names the rows whose
+// text was no value for them (a unit of another kind).
 struct ComputeOutcome {
     std::vector<RowWrite> writes;
     std::string message;
+    std::vector<int> refusedRows = {};
 };
 
 // The compute request. rowTexts holds the current text of rows 1 .. rowCount, in order.

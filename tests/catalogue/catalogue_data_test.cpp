@@ -1,6 +1,7 @@
 #include "catalogue/catalogue_data.h"
 #include "engine/case_table.h"
 #include "engine/letters.h"
+#include "engine/units.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,35 @@ TEST(Catalogue, CalculatorDefinitionsAreWellFormed) {
     EXPECT_EQ(engine::splitCharacters(findEntry("正多边形").calculator->inputLetters).back(), "Υ");
     EXPECT_EQ(engine::splitCharacters(findEntry("正弦").calculator->inputLetters),
               (std::vector<std::string>{"度", "分", "秒", "值"}));
+}
+
+// Every row of every calculator measures something, or holds a plain number. The kinds of the
+// geometry rows are held by solving every case in two units (the calculator tables); the
+// electrical entries' rows take the units their notes name: Ω, µF, H, Hz, s and volts.
+TEST(Catalogue, EveryRowHasAKind) {
+    for (const CalculatorDef& d : calculatorDefs()) {
+        EXPECT_EQ(d.kinds.size(), engine::splitCharacters(d.inputLetters).size()) << d.nodeText;
+        for (char kind : d.kinds)
+            EXPECT_TRUE(engine::quantityOfKind(kind).has_value()) << d.nodeText << " " << kind;
+    }
+    const std::pair<const char*, const char*> named[] = {
+        {"电阻串联", "RRR"},
+        {"电阻并联", "RRR"},
+        {"电容串联", "CCC"},
+        {"电容并联", "CCC"},
+        {"分压器", "URRU"},
+        {"十分之一时间常数", "TRC"},
+        {"二分之一时间常数", "TRC"},
+        {"容抗", "FRC"},
+        {"感抗", "FRL"},
+        {"谐振频率", "FLCR"},
+        {"正弦", "dmsr"},
+        {"正多边形", "allldnd"},
+        {"直齿圆柱齿轮几何计算", "llllllln"},
+        {"数的多次方和多次方根", "---"},
+    };
+    for (const auto& [node, kinds] : named)
+        EXPECT_EQ(findEntry(node).calculator->kinds, kinds) << node;
 }
 
 // Every solve case answers to a key that some calculator can form: its code, then the numbers of
