@@ -3,6 +3,7 @@
 #include "catalogue/catalogue_data.h"
 #include "engine/case_table.h"
 #include "engine/letters.h"
+#include "engine/number_text.h"
 
 namespace catalogue {
 
@@ -14,7 +15,9 @@ void CalculatorSession::select(std::string_view nodeText) {
             m_view.destroyRow(i);
     }
     m_entry = std::string(nodeText);
+    m_marked.clear();
     CatalogueEntry entry = findEntry(nodeText);
+    m_def = entry.calculator;
     if (!entry.empty()) {
         m_view.setNotes(notesText(entry.notes()));
         m_view.setFrame(entry.figureFrame());
@@ -32,6 +35,7 @@ void CalculatorSession::select(std::string_view nodeText) {
         m_state.rowCount = 2;
         m_state.inputLetters.assign(1, kExpressionLetter);
     }
+    applyUnits();
     SJJS();
     m_previousRowCount = m_state.rowCount;
 }
@@ -99,9 +103,29 @@ bool blank(const std::string& text) {
 
 } // namespace
 
+void CalculatorSession::typeCase(const SolvedCase& kept) {
+    if (std::optional<engine::LengthUnit> length = engine::lengthUnitNamed(kept.units)) {
+        m_units = {true, *length};
+        applyUnits();
+    }
+    typeRows(kept.typed);
+}
+
 void CalculatorSession::compute() {
     std::vector<std::string> texts = rowTexts();
+    unmarkRows();
     engine::ComputeOutcome outcome = engine::computeRequest(m_state, texts);
+    for (int row : outcome.refusedRows) {
+        const engine::RowUnit& unit = m_state.rowUnits[static_cast<std::size_t>(row - 1)];
+        std::string hint(unit.plain() ? kRowTakesNumber : kRowTakesUnits);
+        std::string_view between;
+        for (const engine::Unit& u : engine::unitsOf(unit.quantity)) {
+            hint += std::string(between) + std::string(u.symbol);
+            between = " ";
+        }
+        m_view.setRowRefused(row, hint);
+        m_marked.push_back(row);
+    }
     for (const engine::RowWrite& w : outcome.writes) {
         if (w.caption) {
             m_view.setRowCaption(w.row, *w.caption);
@@ -122,7 +146,9 @@ void CalculatorSession::compute() {
             m_solve = std::move(solve);
         }
         if (m_onSolved)
-            m_onSolved(SolvedCase{m_entry, rowNames(), std::move(texts), rowTexts()});
+            m_onSolved(SolvedCase{m_entry, rowNames(), std::move(texts), rowTexts(),
+                                  m_state.rowUnits.empty() ? std::string()
+                                                           : std::string(engine::symbolOf(m_units.length))});
     }
     showWhetherResultIsStale();
 }
@@ -136,12 +162,14 @@ void CalculatorSession::clear() {
     }
     if (expressionLayout())
         setExpressionCaptions();
+    unmarkRows();
     showMessage("");
     showWhetherResultIsStale();
 }
 
 void CalculatorSession::rowChanged() {
     showMessage("");
+    unmarkRows();
     if (m_writing)
         return;
     if (m_solve)
@@ -218,7 +246,123 @@ std::string CalculatorSession::rowLetter(int row) const {
 }
 
 std::string CalculatorSession::inputCaption(int row) const {
-    return std::string(kInputCaptionPrefix) + rowLetter(row);
+    std::string caption = std::string(kInputCaptionPrefix) + rowLetter(row);
+    if (row >= 1 && row <= static_cast<int>(m_state.rowUnits.size())) {
+        const engine::RowUnit& unit = m_state.rowUnits[static_cast<std::size_t>(row - 1)];
+        if (!unit.plain())
+            caption +=
+                std::string(kUnitCaptionStart) + std::string(unit.own.symbol) + std::string(kUnitCaptionEnd);
+    }
+    return caption;
+}
+
+void CalculatorSession::applyUnits() {
+    m_state.rowUnits.clear();
+    if (!m_units.on || !m_def || expressionLayout())
+        return;
+    for (char kind : m_def->kinds)
+        m_state.rowUnits.push_back(engine::rowUnitOfKind(kind, m_units.length).value_or(engine::RowUnit{}));
+}
+
+// The rows that show input captions (none while they show a solve's results) name their units anew.
+void CalculatorSession::captionInputs() {
+    if (expressionLayout() || m_solve)
+        return;
+    for (int i = 1; i <= m_state.rowCount; ++i)
+        m_view.setRowCaption(i, inputCaption(i));
+}
+
+std::optional<engine::RowValue> CalculatorSession::rowValue(int row) const {
+    if (row < 1 || row > static_cast<int>(m_state.rowUnits.size()) || blank(m_view.rowText(row)))
+        return std::nullopt;
+    const std::string text = m_view.rowText(row);
+    const engine::RowReading r =
+        engine::readRowValue(text, m_state.rowUnits[static_cast<std::size_t>(row - 1)]);
+    const engine::RowValue* value = std::get_if<engine::RowValue>(&r);
+    if (!value)
+        return std::nullopt;
+    engine::RowValue v = *value;
+    // A row that still shows what the last solve wrote has its value to more digits than it shows.
+    if (m_solve && row <= static_cast<int>(m_solve->written.size()) &&
+        m_solve->written[static_cast<std::size_t>(row - 1)] == text)
+        v.value = m_state.valueSlots[static_cast<std::size_t>(row)];
+    return v;
+}
+
+// A shown value written anew in another form is no edit of the user's: a solve's results stay
+// results.
+void CalculatorSession::rewrite(int row, const std::string& text) {
+    write(row, text);
+    if (m_solve && row <= static_cast<int>(m_solve->written.size()))
+        m_solve->written[static_cast<std::size_t>(row - 1)] = text;
+}
+
+void CalculatorSession::unmarkRows() {
+    for (int row : m_marked)
+        m_view.setRowRefused(row, "");
+    m_marked.clear();
+}
+
+void CalculatorSession::setUnits(bool on) {
+    if (m_units.on == on)
+        return;
+    if (!on) {
+        // What was typed with a unit stays the same value, now as a plain number.
+        for (int i = 1; i <= static_cast<int>(m_state.rowUnits.size()); ++i)
+            if (std::optional<engine::RowValue> v = rowValue(i); v && v->withUnit)
+                rewrite(i, engine::formatResult(v->value));
+    }
+    m_units.on = on;
+    applyUnits();
+    unmarkRows();
+    captionInputs();
+}
+
+void CalculatorSession::setLengthUnit(engine::LengthUnit unit) {
+    if (m_units.length == unit)
+        return;
+    std::vector<std::pair<int, std::string>> shown;
+    for (int i = 1; i <= static_cast<int>(m_state.rowUnits.size()); ++i) {
+        const engine::RowUnit& old = m_state.rowUnits[static_cast<std::size_t>(i - 1)];
+        const std::optional<engine::RowUnit> next =
+            engine::rowUnitOfKind(m_def->kinds[static_cast<std::size_t>(i - 1)], unit);
+        if (std::optional<engine::RowValue> v = rowValue(i); v && next && next->own.symbol != old.own.symbol)
+            shown.emplace_back(
+                i, engine::formatInUnit(v->value, old, next->own.symbol).value_or(m_view.rowText(i)));
+    }
+    // The slots hold the last request's values in the row's units: they follow.
+    for (int i = 1; i <= static_cast<int>(m_state.rowUnits.size()); ++i) {
+        const engine::RowUnit& old = m_state.rowUnits[static_cast<std::size_t>(i - 1)];
+        if (const std::optional<engine::RowUnit> next =
+                engine::rowUnitOfKind(m_def->kinds[static_cast<std::size_t>(i - 1)], unit))
+            m_state.valueSlots[static_cast<std::size_t>(i)] *= old.own.size / next->own.size;
+    }
+    m_units.length = unit;
+    applyUnits();
+    for (const auto& [row, text] : shown)
+        rewrite(row, text);
+    captionInputs();
+}
+
+std::vector<std::string> CalculatorSession::otherUnits(int row) const {
+    std::vector<std::string> units;
+    const std::optional<engine::RowValue> v = rowValue(row);
+    if (!v)
+        return units;
+    for (const engine::Unit& u :
+         engine::unitsOf(m_state.rowUnits[static_cast<std::size_t>(row - 1)].quantity))
+        if (u.symbol != v->unit)
+            units.emplace_back(u.symbol);
+    return units;
+}
+
+void CalculatorSession::showInUnit(int row, std::string_view symbol) {
+    const std::optional<engine::RowValue> v = rowValue(row);
+    if (!v)
+        return;
+    if (std::optional<std::string> text =
+            engine::formatInUnit(v->value, m_state.rowUnits[static_cast<std::size_t>(row - 1)], symbol))
+        rewrite(row, *text);
 }
 
 void CalculatorSession::setExpressionCaptions() {

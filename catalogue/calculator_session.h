@@ -24,6 +24,22 @@ inline constexpr std::string_view kExpressionRowNames[] = {"算式", "结果"};
 inline constexpr std::string_view kSolvableStart = "可求解的已知条件(其余各项留空)：";
 inline constexpr std::string_view kSolvableEnd = "。组合无误时，请查证各数值。";
 
+// While values carry their units, an input caption names the row's own unit: 请输入_C (µF).
+inline constexpr std::string_view kUnitCaptionStart = " (";
+inline constexpr std::string_view kUnitCaptionEnd = ")";
+// Beside a row whose text was no value for it: what it takes.
+inline constexpr std::string_view kRowTakesUnits = "此行的单位：";
+inline constexpr std::string_view kRowTakesNumber = "此行只收数值，不带单位";
+
+// Whether values carry their units, and the length unit in which lengths, areas and volumes are
+// read when typed bare and written as results.
+struct UnitsSetting {
+    bool on = false;
+    engine::LengthUnit length = engine::LengthUnit::Millimetre;
+};
+
+struct CalculatorDef;
+
 // Rows are 30 pixels apart; a row's caption sits 3 pixels lower than its box.
 inline constexpr int kRowPitch = 30;
 inline constexpr int kLabelOffset = 6;
@@ -55,6 +71,20 @@ public:
     // Types texts into the rows, as a case from the history puts back its given values (in the
     // expression layout, the expression alone).
     void typeRows(const std::vector<std::string>& texts);
+    // A kept case back into its rows: its given values, and the units it was kept with (a case
+    // kept without units leaves the setting as it is).
+    void typeCase(const SolvedCase& kept);
+
+    // Values with their units (4.7k, 100nF, 3in): off, every row reads and shows as ever. Turning
+    // them off writes a value typed with a unit as the plain number of the row's own unit;
+    // choosing another length unit writes the lengths, areas and volumes shown in it.
+    void setUnits(bool on);
+    void setLengthUnit(engine::LengthUnit unit);
+    const UnitsSetting& units() const { return m_units; }
+    // The other units of its kind in which a row's value may be shown, while units are on and the
+    // row holds a value with a unit; and the row's value written in one of them.
+    std::vector<std::string> otherUnits(int row) const;
+    void showInUnit(int row, std::string_view symbol);
 
     const engine::CalculatorState& state() const { return m_state; }
     int rowCount() const { return m_state.rowCount; }
@@ -70,6 +100,11 @@ public:
 private:
     void SJJS(); // builds the input rows of the selected calculator, each with its caption
     std::string inputCaption(int row) const;
+    void applyUnits();
+    void captionInputs();
+    std::optional<engine::RowValue> rowValue(int row) const; // a row's value while units are on
+    void rewrite(int row, const std::string& text);          // the session's writing of a shown value
+    void unmarkRows();
     void setExpressionCaptions();
 
     std::vector<std::string> rowTexts() const;
@@ -84,6 +119,9 @@ private:
     CalculatorView& m_view;
     engine::CalculatorState m_state;
     std::string m_entry;
+    const CalculatorDef* m_def = nullptr;
+    UnitsSetting m_units;
+    std::vector<int> m_marked; // rows refused by the last request
     std::function<void(const SolvedCase&)> m_onSolved;
     int m_previousRowCount = 0;
 

@@ -18,6 +18,9 @@ public:
     virtual void setRowText(int row, const std::string& text) = 0;
     // A row whose text is no result of the rows beside it is drawn apart (grey), or again as usual.
     virtual void setRowStale(int row, bool stale) = 0;
+    // A row whose text was no value for it is marked, with what it takes (a tooltip); an empty
+    // hint takes the mark away.
+    virtual void setRowRefused(int row, const std::string& hint) = 0;
     virtual void setMessage(const std::string& message) = 0;
     // Said beside the message, on request (a tooltip): what the user may give instead.
     virtual void setMessageHint(const std::string& hint) = 0;

@@ -11,8 +11,10 @@
 #include "search/qt_text.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,7 +38,8 @@ const QColor kBackground(0xCC, 0xE8, 0xFF);
 const QColor kHeading(0x00, 0x80, 0x00);
 const QColor kCaption(0x80, 0x00, 0x80);
 const QColor kMessage(0xFF, 0x00, 0x00);
-const QColor kStale(0x90, 0x90, 0x90); // a result that is not the result of the rows beside it
+const QColor kStale(0x90, 0x90, 0x90);   // a result that is not the result of the rows beside it
+const QColor kRefused(0xFF, 0xD8, 0xD8); // a row whose text was no value for it
 
 QFont songti(double points, bool bold = false) {
     return platform::designFont("宋体", points, bold);
@@ -64,7 +67,8 @@ using search::toQString;
 
 } // namespace
 
-Form3::Form3(History history, QWidget* parent) : QWidget(parent), m_history(std::move(history)) {
+Form3::Form3(History history, search::CalculatorOptions options, QWidget* parent)
+    : QWidget(parent), m_history(std::move(history)), m_options(std::move(options)) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("巧匠宝典 — 数据计算"));
     platform::keepDesignSize(this, {740, 527});
@@ -119,6 +123,37 @@ Form3::Form3(History history, QWidget* parent) : QWidget(parent), m_history(std:
     Command2 = button(this, "Command2", "清 除", 532);
     Command1 = button(this, "Command1", "返 回", 640);
 
+    // Values with their units, and the length unit they are computed in, beside the notes' heading.
+    Check1 = new QCheckBox(QString::fromUtf8(kUnitsBox), this);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setGeometry(560, 38, 60, 24);
+    Check1->setFont(songti(10.5));
+    Check1->setAccessibleName(QString::fromUtf8(kUnitsBox));
+    Check1->setAccessibleDescription(QStringLiteral("数值带单位输入（如 4.7k、100nF、3in），结果带单位显示"));
+    Check1->setToolTip(Check1->accessibleDescription());
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setGeometry(624, 38, 105, 24);
+    Combo1->setFont(songti(10.5));
+    Combo1->setAccessibleName(QString::fromUtf8(kLengthUnitName));
+    Combo1->setToolTip(QString::fromUtf8(kLengthUnitName));
+    for (engine::LengthUnit u : engine::kLengthUnits)
+        Combo1->addItem(toQString(engine::nameOf(u)), toQString(engine::symbolOf(u)));
+    m_session.setLengthUnit(
+        engine::lengthUnitNamed(m_options.lengthUnit()).value_or(engine::LengthUnit::Millimetre));
+    m_session.setUnits(m_options.units());
+    showUnits();
+    connect(Check1, &QCheckBox::toggled, this, [this](bool on) {
+        m_session.setUnits(on);
+        m_options.setUnits(on);
+        Combo1->setEnabled(on);
+    });
+    connect(Combo1, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const engine::LengthUnit unit = engine::kLengthUnits[index];
+        m_session.setLengthUnit(unit);
+        m_options.setLengthUnit(std::string(engine::symbolOf(unit)));
+    });
+
     connect(计算, &QPushButton::clicked, this, [this] { m_session.compute(); });
     connect(Command2, &QPushButton::clicked, this, [this] { m_session.clear(); });
     connect(Command1, &QPushButton::clicked, this, &Form3::backRequested);
@@ -151,6 +186,7 @@ Form3::Form3(History history, QWidget* parent) : QWidget(parent), m_history(std:
     connect(recall, &QShortcut::activated, this, &Form3::showHistory);
 
     XMB();
+    orderFocusChain();
     Text1->setTabChangesFocus(true);
     platform::fitAllTexts(this);
 }
@@ -182,12 +218,13 @@ void Form3::nodeClicked(QTreeWidgetItem* item) {
     orderFocusChain();
 }
 
-// Tab runs through the rows in order, then 计 算, 清 除, 返 回, the tree and the notes.
+// Tab runs through the rows in order, then 计 算, 清 除, 返 回, the tree, the notes and the units.
 void Form3::orderFocusChain() {
     std::vector<QWidget*> chain;
     for (const auto& [row, r] : m_rows)
         chain.push_back(r.box);
-    for (QWidget* w : std::initializer_list<QWidget*>{计算, Command2, Command1, TreeView1, Text1})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{计算, Command2, Command1, TreeView1, Text1, Check1, Combo1})
         chain.push_back(w);
     for (std::size_t i = 0; i + 1 < chain.size(); ++i)
         setTabOrder(chain[i], chain[i + 1]);
@@ -198,6 +235,17 @@ void Form3::rowsMenu(QWidget* from, const QPoint& at) {
     if (auto* box = qobject_cast<QLineEdit*>(from)) {
         menu.reset(box->createStandardContextMenu());
         menu->addSeparator();
+        // The row's value in the other units of its kind.
+        for (const auto& [row, r] : m_rows) {
+            if (r.box != box)
+                continue;
+            const std::vector<std::string> units = m_session.otherUnits(row);
+            for (const std::string& unit : units)
+                menu->addAction(QString::fromUtf8(kShowInUnit) + toQString(unit), this,
+                                [this, row, unit] { m_session.showInUnit(row, unit); });
+            if (!units.empty())
+                menu->addSeparator();
+        }
     } else {
         menu = std::make_unique<QMenu>(this);
     }
@@ -227,9 +275,24 @@ void Form3::showHistory() {
         return;
     HistoryDialog dialog(m_history, m_session.entry(), this);
     if (dialog.exec() == QDialog::Accepted && dialog.chosen()) {
-        m_session.typeRows(dialog.chosen()->solved.typed);
+        m_session.typeCase(dialog.chosen()->solved);
+        if (m_session.units().on != Check1->isChecked() ||
+            engine::kLengthUnits[Combo1->currentIndex()] != m_session.units().length) {
+            m_options.setUnits(m_session.units().on);
+            m_options.setLengthUnit(std::string(engine::symbolOf(m_session.units().length)));
+            showUnits();
+        }
         focusFirstRow();
     }
+}
+
+void Form3::showUnits() {
+    const QSignalBlocker checking(Check1);
+    const QSignalBlocker choosing(Combo1);
+    const UnitsSetting& units = m_session.units();
+    Check1->setChecked(units.on);
+    Combo1->setCurrentIndex(static_cast<int>(units.length));
+    Combo1->setEnabled(units.on);
 }
 
 void Form3::focusFirstRow() {
@@ -316,6 +379,14 @@ void Form3::setRowStale(int row, bool stale) {
     if (QLineEdit* box = rowBox(row))
         platform::setColour(box, QPalette::Text,
                             stale ? kStale : QApplication::palette(box).color(QPalette::Text));
+}
+
+void Form3::setRowRefused(int row, const std::string& hint) {
+    if (QLineEdit* box = rowBox(row)) {
+        platform::setColour(box, QPalette::Base,
+                            hint.empty() ? QApplication::palette(box).color(QPalette::Base) : kRefused);
+        box->setToolTip(toQString(hint));
+    }
 }
 
 void Form3::setMessage(const std::string& message) {

@@ -5,17 +5,22 @@
 // with their captions and results, the message line; backRequested() when the user leaves
 // (返 回, Esc or the window's close control). Beyond the catalogue's own behaviour: every case that
 // solves is kept in the history; 复制结果 (Ctrl+Shift+C) puts the rows on the clipboard and
-// 历史记录 (Ctrl+H) brings a kept case back into the rows, both also in the rows' context menu. The
+// 历史记录 (Ctrl+H) brings a kept case back into the rows, both also in the rows' context menu;
+// the box 单位 lets values carry their units, computed in the length unit of the drop-down beside
+// it (both remembered), and a row's context menu then shows its value in another unit. The
 // behaviour lives in CalculatorSession; this window only maps its operations onto widgets.
 
 #include "catalogue/calculator_session.h"
 #include "catalogue/calculator_view.h"
 #include "catalogue/history.h"
+#include "search/options.h"
 
 #include <QWidget>
 
 #include <map>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -31,11 +36,16 @@ namespace catalogue {
 
 inline constexpr const char* kCopyResults = "复制结果";
 inline constexpr const char* kShowHistory = "历史记录";
+inline constexpr const char* kUnitsBox = "单位";
+inline constexpr const char* kLengthUnitName = "长度单位";
+inline constexpr const char* kShowInUnit = "换算为 "; // followed by the unit
 
 class Form3 : public QWidget, private CalculatorView {
     Q_OBJECT
 public:
-    explicit Form3(History history = History(), QWidget* parent = nullptr);
+    explicit Form3(History history = History(),
+                   search::CalculatorOptions options = search::CalculatorOptions(),
+                   QWidget* parent = nullptr);
 
     void copyResults();
     void showHistory();
@@ -59,6 +69,7 @@ private:
     void orderFocusChain();
     void focusFirstRow();
     void rowsMenu(QWidget* from, const QPoint& at);
+    void showUnits(); // the box and the drop-down as the session's setting stands
 
     void createRow(int row, int labelTop, int boxTop) override;
     void destroyRow(int row) override;
@@ -67,6 +78,7 @@ private:
     std::string rowText(int row) const override;
     void setRowText(int row, const std::string& text) override;
     void setRowStale(int row, bool stale) override;
+    void setRowRefused(int row, const std::string& hint) override;
     void setMessage(const std::string& message) override;
     void setMessageHint(const std::string& hint) override;
     void setNotes(const std::string& notes) override;
@@ -85,6 +97,8 @@ private:
     QPushButton* 计算;
     QPushButton* Command2;
     QPushButton* Command1;
+    QCheckBox* Check1;
+    QComboBox* Combo1;
 
     struct Row {
         QLabel* label;
@@ -94,6 +108,7 @@ private:
     bool m_treeKeyPressed = false;
     CalculatorSession m_session{*this};
     History m_history;
+    search::CalculatorOptions m_options;
 };
 
 } // namespace catalogue

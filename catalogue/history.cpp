@@ -65,8 +65,10 @@ std::optional<HistoryEntry> parse(const std::string& text) {
     if (!o.value(QStringLiteral("time")).isString() || !o.value(QStringLiteral("entry")).isString() ||
         !names || !typed || !results)
         return std::nullopt;
+    // A case kept with its units says in which length unit; one without, or of an older version, not.
     return HistoryEntry{toUtf8(o.value(QStringLiteral("time")).toString()),
-                        {toUtf8(o.value(QStringLiteral("entry")).toString()), *names, *typed, *results}};
+                        {toUtf8(o.value(QStringLiteral("entry")).toString()), *names, *typed, *results,
+                         toUtf8(o.value(QStringLiteral("units")).toString())}};
 }
 
 // The local time with its offset from UTC, to the second: 2026-12-18T18:30:00+08:00.
@@ -179,6 +181,8 @@ QJsonObject toJson(const HistoryEntry& e) {
     o.insert(QStringLiteral("names"), array(e.solved.names));
     o.insert(QStringLiteral("typed"), array(e.solved.typed));
     o.insert(QStringLiteral("results"), array(e.solved.results));
+    if (!e.solved.units.empty())
+        o.insert(QStringLiteral("units"), toQString(e.solved.units));
     return o;
 }
 

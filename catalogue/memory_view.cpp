@@ -5,7 +5,7 @@
 namespace catalogue {
 
 void MemoryView::createRow(int row, int labelTop, int boxTop) {
-    m_rows[row] = Row{labelTop, boxTop, false, {}, {}, false};
+    m_rows[row] = Row{labelTop, boxTop, false, {}, {}, false, {}};
 }
 
 void MemoryView::destroyRow(int row) {
@@ -25,6 +25,11 @@ void MemoryView::showRow(int row) {
 void MemoryView::setRowStale(int row, bool stale) {
     if (auto it = m_rows.find(row); it != m_rows.end())
         it->second.stale = stale;
+}
+
+void MemoryView::setRowRefused(int row, const std::string& hint) {
+    if (auto it = m_rows.find(row); it != m_rows.end())
+        it->second.refused = hint;
 }
 
 std::string MemoryView::rowText(int row) const {

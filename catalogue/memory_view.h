@@ -20,6 +20,7 @@ public:
         std::string caption;
         std::string text;
         bool stale = false;
+        std::string refused; // the hint of a refused row, empty when it is not marked
     };
 
     void attach(CalculatorSession* session) { m_session = session; }
@@ -31,6 +32,7 @@ public:
     std::string rowText(int row) const override;
     void setRowText(int row, const std::string& text) override;
     void setRowStale(int row, bool stale) override;
+    void setRowRefused(int row, const std::string& hint) override;
     void setMessage(const std::string& message) override { m_message = message; }
     void setMessageHint(const std::string& hint) override { m_hint = hint; }
     void setNotes(const std::string& notes) override { m_notes = notes; }

@@ -48,6 +48,34 @@ TEST(History, KeepsCasesNewestFirstAcrossRuns) {
     EXPECT_EQ(catalogue::describe(again.entries()[0])[25], '\t');
 }
 
+// A case kept with its units keeps the length unit it was solved in, also through a rewrite; a
+// case without (or kept by an older version) has none.
+TEST(History, KeepsTheLengthUnitOfACaseWithUnits) {
+    QTemporaryDir dir;
+    const std::string file = dir.path().toStdString() + "/history";
+    catalogue::SolvedCase inches{"长方形",
+                                 {"F", "a", "b", "d"},
+                                 {"", "3", "40mm", ""},
+                                 {"4.72441 in²", "3 in", "1.5748 in", "3.38822 in"},
+                                 "in"};
+    catalogue::History(file).add(inches);
+    catalogue::History(file).add(rectangle("3"));
+    catalogue::History(file).add({"正方形", {"F", "a", "d"}, {"", "2", ""}, {"4.", "2.", "2.828"}});
+    const std::string lines = slurp(file);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3);
+    EXPECT_EQ(lines.find("\"units\":\"in\""), lines.find("\"units\""));
+    EXPECT_NE(lines.find("\"units\":\"in\""), std::string::npos);
+    EXPECT_EQ(lines.find("\"units\"", lines.find('\n')), std::string::npos) << "no units, no field";
+    catalogue::History(file).clear("正方形");
+    auto all = catalogue::History(file).entries();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1].solved.units, "in");
+    EXPECT_EQ(all[1].solved.results[0], "4.72441 in²");
+    EXPECT_EQ(all[0].solved.units, "");
+    EXPECT_EQ(catalogue::describe(all[1]).substr(26),
+              "长方形\ta=3 b=40mm\tF=4.72441 in² a=3 in b=1.5748 in d=3.38822 in");
+}
+
 // A last line cut short by a crash, a line of garbage: skipped, and never fatal; what is added
 // next stands on a line of its own.
 TEST(History, BadLinesAreSkipped) {

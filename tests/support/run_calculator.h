@@ -19,11 +19,15 @@ struct Screen {
     std::string message;
 };
 
-// Selects a catalogue node, types each LETTER=TEXT into its row and presses 计算 once.
-inline Screen runCalculator(const std::string& node, const Typed& typed) {
+// Selects a catalogue node, types each LETTER=TEXT into its row and presses 计算 once; with values
+// carrying their units, when a setting is given.
+inline Screen runCalculator(const std::string& node, const Typed& typed,
+                            const catalogue::UnitsSetting& units = {}) {
     catalogue::MemoryView view;
     catalogue::CalculatorSession session(view);
     view.attach(&session);
+    session.setLengthUnit(units.length);
+    session.setUnits(units.on);
     session.select(node);
     for (const auto& [letter, text] : typed)
         for (int i = 1; i <= session.rowCount(); ++i)
