@@ -52,6 +52,17 @@ QJsonValue numberOf(const std::string& text) {
     return end && *end == '\0' ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
 }
 
+// With units: the number a row shows and the unit after it ("31.831 Ω": 31.831 and "Ω").
+std::pair<QJsonValue, QJsonValue> numberAndUnit(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || end == text.c_str())
+        return {QJsonValue::Null, QJsonValue::Null};
+    std::string unit(end);
+    unit.erase(0, unit.find_first_not_of(" \t"));
+    return {value, unit.empty() ? QJsonValue(QJsonValue::Null) : QJsonValue(utf8(unit))};
+}
+
 QJsonObject asJson(const std::string& node, const catalogue::CalculatorSession& session,
                    const catalogue::MemoryView& view, const std::vector<bool>& given) {
     QJsonArray rows;
@@ -62,8 +73,16 @@ QJsonObject asJson(const std::string& node, const catalogue::CalculatorSession& 
         o.insert(QStringLiteral("letter"), utf8(i < names.size() ? names[i] : session.rowLetter(row)));
         o.insert(QStringLiteral("caption"), utf8(r.caption));
         o.insert(QStringLiteral("text"), utf8(r.text));
-        o.insert(QStringLiteral("number"), numberOf(r.text));
+        if (session.units().on) {
+            const auto [number, unit] = numberAndUnit(r.text);
+            o.insert(QStringLiteral("number"), number);
+            o.insert(QStringLiteral("unit"), unit);
+        } else {
+            o.insert(QStringLiteral("number"), numberOf(r.text));
+        }
         o.insert(QStringLiteral("given"), i < given.size() && given[i]);
+        if (!r.refused.empty())
+            o.insert(QStringLiteral("refused"), utf8(r.refused));
         rows.append(o);
     }
     QJsonObject out;
@@ -80,13 +99,16 @@ QJsonObject asJson(const std::string& node, const catalogue::CalculatorSession& 
 }
 
 // Selects the node, types the request into its rows, presses 计算, prints what the rows show.
-Status solve(const Request& request, bool json, const Command* command) {
+Status solve(const Request& request, bool json, const catalogue::UnitsSetting& units,
+             const Command* command) {
     const catalogue::CatalogueNode* node = nodeOf(request.node, command);
     if (!node)
         return kBadRequest;
     catalogue::MemoryView view;
     catalogue::CalculatorSession session(view);
     view.attach(&session);
+    session.setLengthUnit(units.length);
+    session.setUnits(units.on);
     session.select(node->text);
     std::vector<bool> given(static_cast<std::size_t>(session.rowCount()), false);
     if (session.state().layout == engine::Layout::Expression) {
@@ -126,6 +148,10 @@ Status solve(const Request& request, bool json, const Command* command) {
         std::cout << r.caption << "\t" << r.text << "\n";
     if (refused) {
         std::cerr << view.message() << "\n";
+        // A row whose text was no value for it, and what it takes.
+        for (const auto& [row, r] : view.rows())
+            if (!r.refused.empty())
+                std::cerr << session.rowLetter(row) << "=" << r.text << ": " << r.refused << "\n";
         if (!view.messageHint().empty())
             std::cerr << view.messageHint() << "\n";
     }
@@ -161,7 +187,7 @@ Request requestOfLine(const std::string& line) {
 
 // calc -: every request in turn, each answered before the next is read; the status is the
 // worst of them (a bad request above a refusal above a solve).
-int batch(bool json, const Command* command) {
+int batch(bool json, const catalogue::UnitsSetting& units, const Command* command) {
     int worst = kSolved;
     bool first = true;
     for (std::string line; std::getline(std::cin, line);) {
@@ -173,7 +199,7 @@ int batch(bool json, const Command* command) {
         if (!json && !first)
             std::cout << "\n";
         first = false;
-        worst = std::max<int>(worst, solve(request, json, command));
+        worst = std::max<int>(worst, solve(request, json, units, command));
         std::cout.flush();
     }
     return worst;
@@ -185,13 +211,26 @@ int calcCommand(const Arguments& given) {
     const Command* command = commandNamed("calc");
     if (given.operands.empty())
         return usageError("calc needs a NODE, or - to read requests from standard input", command);
+    // --length chooses the length unit of values with their units, and so turns them on.
+    catalogue::UnitsSetting units{given.has("units") || given.has("length"), engine::LengthUnit::Millimetre};
+    if (given.has("length")) {
+        const std::string& typed = given.values.at("length");
+        std::optional<engine::LengthUnit> length = engine::lengthUnitNamed(typed);
+        if (!length) {
+            std::string symbols;
+            for (engine::LengthUnit u : engine::kLengthUnits)
+                symbols += " " + std::string(engine::symbolOf(u));
+            return usageError("--length takes one of" + symbols + ", not \"" + typed + "\"", command);
+        }
+        units.length = *length;
+    }
     if (given.operands[0] == "-") {
         if (given.operands.size() > 1)
             return usageError("calc - reads its requests from standard input alone", command);
-        return batch(given.has("json"), command);
+        return batch(given.has("json"), units, command);
     }
     const Request request{given.operands[0], {given.operands.begin() + 1, given.operands.end()}};
-    return solve(request, given.has("json"), command);
+    return solve(request, given.has("json"), units, command);
 }
 
 } // namespace cli

@@ -147,9 +147,17 @@ int completeCommand(const Arguments& given) {
             for (const Option& o : c->options)
                 std::cout << "--" << o.longName << "\n";
         std::cout << "--help\n";
+    } else if (w.size() == 3 && w[0] == "values") {
+        // The values an option takes (length: mm cm m in ft); nothing for an option without one.
+        if (const Command* c = commandNamed(w[1]))
+            for (const Option& o : c->options)
+                if (o.longName == w[2])
+                    for (std::string_view v : o.values)
+                        std::cout << v << "\n";
     } else {
-        return usageError("complete takes commands, nodes, letters NODE or options COMMAND",
-                          commandNamed("complete"));
+        return usageError(
+            "complete takes commands, nodes, letters NODE, options COMMAND or values COMMAND OPTION",
+            commandNamed("complete"));
     }
     return 0;
 }

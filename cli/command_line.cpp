@@ -42,6 +42,17 @@ std::optional<std::vector<std::string_view>> optionsOf(const Command& command, c
     return found;
 }
 
+// The option that takes a value named by an argument ("--length" or "--length=mm"), if any.
+const Option* valuedOption(const Command& command, const std::string& a) {
+    if (a.size() < 3 || a.compare(0, 2, "--") != 0)
+        return nullptr;
+    const std::string_view name = std::string_view(a).substr(2, a.find('=') - 2);
+    for (const Option& o : command.options)
+        if (!o.valueName.empty() && o.longName == name)
+            return &o;
+    return nullptr;
+}
+
 // Reads a command's arguments: options anywhere, "--" ends them. Any other argument that looks
 // like an option is a usage error, so that a mistyped option is never taken for an operand; a
 // "-" alone, and a minus before a number or a point ("-3+2", "-.5"), are operands.
@@ -49,8 +60,20 @@ std::optional<Arguments> readArguments(const Command& command, const std::vector
                                        std::string& problem) {
     Arguments out;
     bool optionsEnded = false;
-    for (const std::string& a : args) {
-        if (optionsEnded || a.size() < 2 || a[0] != '-') {
+    for (std::size_t at = 0; at < args.size(); ++at) {
+        const std::string& a = args[at];
+        const Option* valued = optionsEnded ? nullptr : valuedOption(command, a);
+        if (valued) {
+            // --length UNIT, or --length=UNIT
+            const std::size_t eq = a.find('=');
+            if (eq == std::string::npos && at + 1 == args.size()) {
+                problem = "--" + std::string(valued->longName) + " needs a " + std::string(valued->valueName);
+                return std::nullopt;
+            }
+            out.options.insert(std::string(valued->longName));
+            out.values[std::string(valued->longName)] =
+                eq == std::string::npos ? args[++at] : a.substr(eq + 1);
+        } else if (optionsEnded || a.size() < 2 || a[0] != '-') {
             out.operands.push_back(a);
         } else if (a == "--") {
             optionsEnded = true;
@@ -126,6 +149,7 @@ std::string commandHelp(const Command& command) {
         for (const Option& o : command.options) {
             std::string names = o.shortName.empty() ? "    " : "-" + std::string(o.shortName) + ", ";
             names += o.longName.empty() ? "" : "--" + std::string(o.longName);
+            names += o.valueName.empty() ? "" : " " + std::string(o.valueName);
             text += "  " + names + std::string(names.size() < 18 ? 18 - names.size() : 1, ' ') +
                     std::string(o.help) + "\n";
         }

@@ -4,6 +4,7 @@
 // arguments, "--" ends them, -h/--help and -V/--version everywhere. One table of commands drives
 // both the dispatch and the help.
 
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,12 +18,18 @@ struct Option {
     std::string_view shortName; // "0", or empty
     std::string_view longName;  // "print0", or empty
     std::string_view help;
+    // An option that takes a value ("--length UNIT" or "--length=UNIT"): its name in the usage,
+    // and the values it takes, for the completions.
+    std::string_view valueName = {};
+    std::vector<std::string_view> values = {};
 };
 
-// What one command was given: its operands in order, and the long names of the options set.
+// What one command was given: its operands in order, the long names of the options set, and the
+// values of those that take one (the last given).
 struct Arguments {
     std::vector<std::string> operands;
     std::set<std::string, std::less<>> options;
+    std::map<std::string, std::string, std::less<>> values;
     bool has(std::string_view longName) const { return options.count(longName) != 0; }
 };
 

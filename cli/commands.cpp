@@ -1,5 +1,7 @@
 #include "cli/commands.h"
 
+#include "engine/units.h"
+
 #include <iostream>
 
 namespace cli {
@@ -8,17 +10,27 @@ namespace {
 
 const Option kJson{"", "json", "machine-readable output (JSON)"};
 
+std::vector<std::string_view> lengthUnitSymbols() {
+    std::vector<std::string_view> symbols;
+    for (engine::LengthUnit u : engine::kLengthUnits)
+        symbols.push_back(engine::symbolOf(u));
+    return symbols;
+}
+
 } // namespace
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
         {"calc",
-         {"[--json] NODE [LETTER=TEXT ...]", "[--json] NODE EXPRESSION     (a reference sheet or a category)",
-          "[--json] -                   (one request a line from standard input)"},
+         {"[--json] [--units] [--length UNIT] NODE [LETTER=TEXT ...]",
+          "[--json] NODE EXPRESSION     (a reference sheet or a category)",
+          "[--json] [--units] [--length UNIT] -     (one request a line from standard input)"},
          "Selects the catalogue node NODE (its text, or its pinyin, whole or by initials), types each TEXT "
-         "into "
-         "the row named LETTER and presses 计算 once; prints one line per row, caption<TAB>text.",
-         {kJson},
+         "into the row named LETTER and presses 计算 once; prints one line per row, caption<TAB>text.",
+         {kJson,
+          {"", "units", "values with their units (4.7k, 100nF, 3in), results with units"},
+          {"", "length", "the length unit of --units: mm (the default), cm, m, in or ft", "UNIT",
+           lengthUnitSymbols()}},
          calcCommand},
         {"notes", {"[--json] NODE"}, "Prints the notes that selecting NODE shows.", {kJson}, notesCommand},
         {"tree",
@@ -45,7 +57,7 @@ const std::vector<Command>& commands() {
          historyCommand},
         {"help", {"[COMMAND]"}, "Prints the usage of every command, or of one.", {}, helpCommand},
         {"complete",
-         {"commands | nodes | letters NODE | options COMMAND"},
+         {"commands | nodes | letters NODE | options COMMAND | values COMMAND OPTION (its long name)"},
          "The words the shell completions offer, one a line.",
          {},
          completeCommand,

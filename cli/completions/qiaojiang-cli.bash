@@ -1,5 +1,6 @@
-# bash completion for qiaojiang-cli: its commands, options, the catalogue's nodes and, after a
-# node, its row letters. The words come from the program itself (qiaojiang-cli complete ...).
+# bash completion for qiaojiang-cli: its commands, options and their values, the catalogue's nodes
+# and, after a node, its row letters. The words come from the program itself (qiaojiang-cli
+# complete ...).
 _qiaojiang_cli() {
     local prog=${COMP_WORDS[0]} cur=${COMP_WORDS[COMP_CWORD]} command= at=0 i
     for ((i = 1; i < COMP_CWORD; i++)); do
@@ -17,9 +18,23 @@ _qiaojiang_cli() {
         COMPREPLY=($(compgen -W "$("$prog" complete options "$command")" -- "$cur"))
         return
     fi
-    local operands=()
+    # The value of an option that takes one (--length UNIT).
+    local prev=${COMP_WORDS[COMP_CWORD - 1]} values
+    if [[ $prev == --* && $prev != *=* ]]; then
+        values=$("$prog" complete values "$command" "${prev#--}")
+        if [[ -n $values ]]; then
+            COMPREPLY=($(compgen -W "$values" -- "$cur"))
+            return
+        fi
+    fi
+    local operands=() w
     for ((i = at + 1; i < COMP_CWORD; i++)); do
-        [[ ${COMP_WORDS[i]} != -* ]] && operands+=("${COMP_WORDS[i]}")
+        w=${COMP_WORDS[i]}
+        if [[ $w != -* ]]; then
+            operands+=("$w")
+        elif [[ $w == --* && $w != *=* && -n $("$prog" complete values "$command" "${w#--}") ]]; then
+            ((i++)) # its value is no operand
+        fi
     done
     case $command in
     calc | notes | history)

@@ -317,6 +317,18 @@ TEST(Cli, History) {
     FILE* old = std::fopen((root + "/qiaojiang/history").c_str(), "w");
     std::fclose(old);
     EXPECT_EQ(cli({"history"}).out, all.out);
+    // A case kept with units says in which length unit.
+    f = std::fopen((root + "/state/qiaojiang/history").c_str(), "a");
+    std::fputs(
+        "{\"time\":\"2026-12-18T12:00:00+08:00\",\"entry\":\"正方形\",\"names\":[\"F\",\"a\",\"d\"],"
+        "\"typed\":[\"\",\"2in\",\"\"],\"results\":[\"4 in²\",\"2 in\",\"2.828 in\"],\"units\":\"in\"}\n",
+        f);
+    std::fclose(f);
+    const std::string kept = cli({"history", "--json", "正方形"}).out;
+    EXPECT_NE(kept.find("\"units\":\"in\""), std::string::npos) << kept;
+    EXPECT_EQ(cli({"history", "--json", "长方形"}).out.find("units"), std::string::npos);
+    EXPECT_EQ(cli({"history", "正方形"}).out,
+              "2026-12-18T12:00:00+08:00\t正方形\ta=2in\tF=4 in² a=2 in d=2.828 in\n");
     unsetenv("XDG_DATA_HOME");
     unsetenv("XDG_STATE_HOME");
     std::filesystem::remove_all(root);
@@ -530,6 +542,62 @@ TEST(Cli, BashCompletion) {
     EXPECT_EQ(complete("ca"), "calc\n");
     EXPECT_EQ(complete("find --a"), "--all\n");
     EXPECT_EQ(complete("help m"), "move\n");
+    EXPECT_EQ(complete("calc --length \"\""), "mm\ncm\nm\nin\nft\n");
+    EXPECT_EQ(complete("calc --length i"), "in\n");
+    EXPECT_EQ(complete("calc --length in 长方形 \"\""), "F=\na=\nb=\nd=\n") << "a value is no node";
+    EXPECT_EQ(complete("calc --u"), "--units\n");
+}
+
+// Values with their units, as the window's box 单位 takes them; without --units as ever.
+TEST(Cli, CalcWithUnits) {
+    CliRun reactance = cli({"calc", "--units", "容抗", "F=50kHz", "C=100nF"});
+    EXPECT_EQ(reactance.code, 0);
+    EXPECT_EQ(reactance.out, "经计算 F=\t50 kHz\n经计算 R=\t31.831 Ω\n经计算 C=\t100 nF\n");
+    EXPECT_EQ(cli({"calc", "--length", "mm", "长方形", "a=3in", "b=40mm"}).out,
+              "经计算 F=\t3048 mm²\n经计算 a=\t76.2 mm\n经计算 b=\t40 mm\n经计算 d=\t86.0607 mm\n");
+    EXPECT_EQ(cli({"calc", "长方形", "a=3", "b=4", "--length=in"}).out,
+              "经计算 F=\t12 in²\n经计算 a=\t3 in\n经计算 b=\t4 in\n经计算 d=\t5 in\n");
+    EXPECT_EQ(cli({"calc", "--units", "谐振频率", "L=15mH", "C=100n"}).out,
+              "经计算 F=\t4.10936 kHz\n经计算 L=\t15 mH\n经计算 C=\t100 nF\n经计算 R=\t387.298 Ω\n");
+    EXPECT_EQ(cli({"calc", "容抗", "F=50kHz", "C=100nF"}).out,
+              "经计算 F=\t50.\n经计算 R=\t31.830985\n经计算 C=\t100.\n")
+        << "without --units the text after a number is ignored";
+
+    CliRun wrong = cli({"calc", "--units", "容抗", "F=50", "C=3in"});
+    EXPECT_EQ(wrong.code, 1);
+    EXPECT_EQ(wrong.out, "请输入_F (Hz)\t50\n请输入_R (Ω)\t\n请输入_C (µF)\t3in\n");
+    EXPECT_EQ(wrong.err, "     已知条件错误，请查证后输入！\nC=3in: 此行的单位：pF nF µF mF F\n"
+                         "可求解的已知条件(其余各项留空)：(F,R) (F,C) (R,C)。组合无误时，请查证各数值。\n");
+    CliRun yard = cli({"calc", "--length", "yard", "正方形", "a=2"});
+    EXPECT_EQ(yard.code, 2);
+    EXPECT_EQ(yard.err.rfind("qiaojiang-cli: --length takes one of mm cm m in ft, not \"yard\"\n", 0), 0u)
+        << yard.err;
+    CliRun none = cli({"calc", "正方形", "a=2", "--length"});
+    EXPECT_EQ(none.code, 2);
+    EXPECT_EQ(none.err.rfind("qiaojiang-cli: --length needs a UNIT\n", 0), 0u) << none.err;
+
+    const std::string json = cli({"calc", "--units", "--json", "容抗", "F=50kHz", "C=100nF"}).out;
+    EXPECT_NE(json.find("\"number\":31.831,\"text\":\"31.831 Ω\",\"unit\":\"Ω\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"number\":50,\"text\":\"50 kHz\",\"unit\":\"kHz\""), std::string::npos) << json;
+    const std::string refusedJson = cli({"calc", "--units", "--json", "容抗", "F=50", "C=3in"}).out;
+    EXPECT_NE(refusedJson.find("\"refused\":\"此行的单位：pF nF µF mF F\""), std::string::npos)
+        << refusedJson;
+    EXPECT_NE(refusedJson.find("\"number\":50,\"text\":\"50\",\"unit\":null"), std::string::npos);
+    EXPECT_EQ(cli({"calc", "--json", "容抗", "F=50", "C=1"}).out.find("unit"), std::string::npos);
+
+    CliRun batch = cliReading({"calc", "--length", "cm", "-"}, "长方形 a=3in b=40mm\n容抗 F=50kHz C=100nF\n");
+    EXPECT_EQ(batch.code, 0);
+    EXPECT_EQ(batch.out,
+              "经计算 F=\t30.48 cm²\n经计算 a=\t7.62 cm\n经计算 b=\t4 cm\n经计算 d=\t8.60607 cm\n\n"
+              "经计算 F=\t50 kHz\n经计算 R=\t31.831 Ω\n经计算 C=\t100 nF\n");
+
+    const std::string help = cli({"help", "calc"}).out;
+    EXPECT_NE(help.find("[--units] [--length UNIT] NODE"), std::string::npos) << help;
+    EXPECT_NE(help.find("    --length UNIT "), std::string::npos) << help;
+    EXPECT_NE(cli({"complete", "options", "calc"}).out.find("--units\n--length\n"), std::string::npos);
+    EXPECT_EQ(cli({"complete", "values", "calc", "length"}).out, "mm\ncm\nm\nin\nft\n");
+    EXPECT_EQ(cli({"complete", "values", "calc", "json"}).out, "");
+    EXPECT_EQ(cli({"complete", "values", "calc"}).code, 2);
 }
 
 } // namespace
