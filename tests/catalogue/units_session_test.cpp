@@ -269,6 +269,11 @@ TEST(Units, AKeptCaseRefillsWithItsUnits) {
     w.view.setRowText(1, "1+1");
     w.session.compute();
     ASSERT_EQ(kept.size(), 2u);
+    w.session.select("长方形");
+    w.session.typeCase(kept[0]);
+    w.session.compute();
+    EXPECT_EQ(w.session.resultsText(), "长方形\nF = 4.72441 in²\na = 3 in\nb = 1.5748 in\nd = 3.38822 in\n")
+        << "copied as shown";
     EXPECT_EQ(kept[0].units, "in");
     EXPECT_EQ(kept[0].typed, (std::vector<std::string>{"", "3", "40mm", ""}));
     EXPECT_EQ(kept[0].results, (std::vector<std::string>{"4.72441 in²", "3 in", "1.5748 in", "3.38822 in"}));

@@ -38,6 +38,8 @@ TEST(UnitReading, ValuesInTheRowsOwnUnit) {
         {"2.2u", 'C', mm, 2.2, "µF"},
         {"2.2μF", 'C', mm, 2.2, "µF"}, // the Greek mu
         {"2u2", 'C', mm, 2.2, "µF"},
+        {"2µ2", 'C', mm, 2.2, "µF"},
+        {"4μ7F", 'C', mm, 4.7, "µF"},
         {"4n7", 'C', mm, 0.0047, "nF"},
         {"1p", 'C', mm, 1e-6, "pF"},
         {"3m", 'C', mm, 3000, "mF"},
@@ -120,6 +122,9 @@ TEST(UnitReading, ValuesInTheRowsOwnUnit) {
         {"30", 'm', mm, 30, "′"},
         {"1°", 'm', mm, 60, "°"},
         {"1°", 's', mm, 3600, "°"},
+        {"30\"", 'd', mm, 30.0 / 3600, "″"},
+        {"30秒", 'd', mm, 30.0 / 3600, "″"},
+        {"30分", 'd', mm, 0.5, "′"},
         // plain numbers
         {"6", 'n', mm, 6, ""},
         {"-3", '-', mm, -3, ""},
@@ -170,7 +175,7 @@ TEST(UnitReading, RefusesWhatIsNoValueForTheRow) {
         {"1L", 'a'},      {"mm", 'l'},    {"nF", 'C'},    {"k", 'R'},      {"-", 'l'},    {"abc", 'n'},
         {"3in 2mm", 'l'}, {"3inmm", 'l'}, {"1kkΩ", 'R'},  {"100nFF", 'C'}, {"4k7k", 'R'}, {"4R7", 'C'},
         {"6k", 'n'},      {"12abc", '-'}, {"0.5°", 'r'},  {"30°", 'l'},    {"3\"", 'R'},  {"5Hz", 'L'},
-        {"4m5", 'l'},     {"1e", 'l'},    {"2.2.2", 'C'}, {"15mH", 'C'},
+        {"4m5", 'l'},     {"1e", 'l'},    {"2.2.2", 'C'}, {"15mH", 'C'},   {"30x", 'd'},  {"30″x", 's'},
     };
     for (const auto& [text, kind] : cases) {
         const engine::RowReading r = engine::readRowValue(text, rowOf(kind));
