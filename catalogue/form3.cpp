@@ -149,6 +149,8 @@ Form3::Form3(History history, search::CalculatorOptions options, QWidget* parent
         Combo1->setEnabled(on);
     });
     connect(Combo1, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index < 0 || index >= static_cast<int>(std::size(engine::kLengthUnits)))
+            return;
         const engine::LengthUnit unit = engine::kLengthUnits[index];
         m_session.setLengthUnit(unit);
         m_options.setLengthUnit(std::string(engine::symbolOf(unit)));
