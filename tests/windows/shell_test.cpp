@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -61,6 +62,12 @@ TEST(Form1, HelpPrintsTheLinesOnceAndMovementBringsTheAnimationBack) {
     ASSERT_EQ(lines.size(), 26);
     EXPECT_EQ(lines.front(), QStringLiteral("欢迎使用木鱼山软件"));
     EXPECT_EQ(lines.back(), QStringLiteral("木鱼山 启"));
+    // The default search folder is told as it is here, within the panel's width.
+    EXPECT_EQ(lines[16], QStringLiteral("径为主文件夹,如不指定将直接在主文件夹中查找,建议在此保存资料!"));
+    EXPECT_FALSE(lines.join(QString()).contains(QStringLiteral("D盘")));
+    const QFontMetrics metrics(form.helpPanel()->font());
+    for (const QString& line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), form.helpPanel()->width()) << line.toStdString();
 
     QTest::mouseMove(form.findChild<QWidget*>("Picture2"), QPoint(80, 230));
     EXPECT_FALSE(form.player()->isVisible()) << "movement over a panel does not count";
