@@ -203,7 +203,8 @@ TEST(Cli, FindPlainAndSmart) {
     char folder[] = "/tmp/qiaojiang-find-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string root = folder;
-    for (const char* name : {"/电路图.pdf", "/电机 说明书.pdf", "/abc.txt"}) {
+    const char* names[] = {"/电路图.pdf", "/电机 说明书.pdf", "/abc.txt", "/格力.pdf", "/海尔.pdf"};
+    for (const char* name : names) {
         FILE* f = std::fopen((root + name).c_str(), "w");
         std::fclose(f);
     }
@@ -214,7 +215,9 @@ TEST(Cli, FindPlainAndSmart) {
     EXPECT_EQ(cli({"find", "--smart", "dl", root}).out, root + "/电路图.pdf\n");
     EXPECT_EQ(cli({"find", "--smart", "sms dj", root}).out, root + "/电机 说明书.pdf\n");
     EXPECT_EQ(cli({"find", "ABC", root}).out, root + "/abc.txt\n");
-    for (const char* name : {"/电路图.pdf", "/电机 说明书.pdf", "/abc.txt"})
+    // Readings of modern usage only: 格 is ge, its hé is found only in old books.
+    EXPECT_EQ(cli({"find", "--smart", "he", root}).out, root + "/海尔.pdf\n");
+    for (const char* name : names)
         unlink((root + name).c_str());
     rmdir(folder);
 }

@@ -6,29 +6,41 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 
 namespace {
 
-// The table made from the Unicode Han database holds the readings people use.
-TEST(Pinyin, TheGeneratedTableKnowsTheReadings) {
+// The table made from the Unicode Han database holds the readings of modern usage: every common
+// reading of a polyphonic character, and none of the historical ones that nobody types.
+TEST(Pinyin, TheGeneratedTableKnowsTheModernReadings) {
     using V = std::vector<std::string_view>;
-    EXPECT_EQ(search::pinyinReadings(U'电'), V{"dian"});
-    for (auto [c, reading] : std::initializer_list<std::pair<char32_t, std::string_view>>{{U'长', "chang"},
-                                                                                          {U'长', "zhang"},
-                                                                                          {U'重', "chong"},
-                                                                                          {U'重', "zhong"},
-                                                                                          {U'行', "xing"},
-                                                                                          {U'行', "hang"},
-                                                                                          {U'绿', "lv"},
-                                                                                          {U'绿', "lu"},
-                                                                                          {U'图', "tu"}}) {
-        V r = search::pinyinReadings(c);
-        EXPECT_NE(std::find(r.begin(), r.end(), reading), r.end()) << reading;
+    const struct {
+        char32_t character;
+        V readings; // in any order
+    } cases[] = {
+        {U'电', {"dian"}},
+        {U'格', {"ge"}}, // not hé, luò: 格力 is no "he"
+        {U'长', {"chang", "zhang"}},
+        {U'重', {"chong", "zhong"}},       // not tóng
+        {U'行', {"hang", "heng", "xing"}}, // 道行 daoheng is still said
+        {U'乐', {"le", "yue"}},
+        {U'还', {"hai", "huan"}},       // not fú
+        {U'路', {"lu"}},                // not luò
+        {U'绿', {"lu", "lv"}},          // ü typed as v or u
+        {U'率', {"lu", "lv", "shuai"}}, // not lüè
+        {U'海', {"hai"}},
+        {U'\U000228F5', {"chu"}}, // known to the historical dictionary alone: its reading serves
+        {U'a', {}},
+        {U'。', {}},
+    };
+    for (const auto& c : cases) {
+        V found = search::pinyinReadings(c.character), expected = c.readings;
+        std::sort(found.begin(), found.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(found, expected) << std::hex << static_cast<std::uint32_t>(c.character);
     }
-    EXPECT_TRUE(search::pinyinReadings(U'a').empty());
-    EXPECT_TRUE(search::pinyinReadings(U'。').empty());
 }
 
 TEST(SmartMatch, PinyinKeywordsAndWildcards) {
@@ -52,6 +64,10 @@ TEST(SmartMatch, PinyinKeywordsAndWildcards) {
         {"chongfu", "重复.doc", true},
         {"hangye", "行业标准.pdf", true},
         {"lvse", "绿色.txt", true},
+        {"he dlt", "海尔空调电路图.pdf", true},
+        {"he dlt", "格力空调电路图.pdf", false}, // 格 read hé only in old books
+        {"yueqi", "乐器.pdf", true},
+        {"kuaiji", "会计.xls", true},
         {"sms dj", "电机 说明书.pdf", true},  // keywords in any order
         {"dj　sms", "电机说明书.pdf", true},  // the ideographic blank parts keywords too
         {"sms xyz", "电机说明书.pdf", false}, // every keyword must match

@@ -2,9 +2,13 @@
 """Writes the table of Mandarin readings that smart matching uses, as C++ source, from the Unicode
 Han database (Unihan_Readings.txt, as Debian's unicode-data package ships it, bzip2-compressed).
 
-Every reading of a character that kMandarin, kHanyuPinyin, kXHC1983 or kTGHZ2013 gives is kept,
-in lower-case Latin letters without tones (ü as v, and once more as u, as people type it). The
-output holds the distinct syllables once, and for each character the numbers of its syllables.
+A character is matched by the readings of modern usage: those that kMandarin (the customary
+reading), kXHC1983 and kTGHZ2013 (the two modern dictionaries, with every reading of a polyphonic
+character still in use: 长 chang and zhang, 重 chong and zhong) give. kHanyuPinyin lists every
+historical reading as well (格 hé, a reading nobody types for 格力), so it serves only a character
+that none of the others know. Readings are kept in lower-case Latin letters without tones (ü as v,
+and once more as u, as people type it). The output holds the distinct syllables once, and for each
+character the numbers of its syllables.
 
     make_pinyin_table.py UNIHAN_READINGS OUT.cpp
 """
@@ -12,7 +16,8 @@ import bz2
 import sys
 import unicodedata
 
-FIELDS = {"kMandarin", "kHanyuPinyin", "kXHC1983", "kTGHZ2013"}
+MODERN = {"kMandarin", "kXHC1983", "kTGHZ2013"}
+HISTORICAL = "kHanyuPinyin"
 
 
 def toneless(reading):
@@ -40,23 +45,29 @@ def readings(field, value):
 def main():
     source, target = sys.argv[1], sys.argv[2]
     opener = bz2.open if source.endswith(".bz2") else open
-    table = {}
+    modern, historical = {}, {}
     with opener(source, "rt", encoding="utf-8") as f:
         for line in f:
             if not line.startswith("U+"):
                 continue
             code, field, value = line.rstrip("\n").split("\t", 2)
-            if field not in FIELDS:
+            if field in MODERN:
+                found = modern
+            elif field == HISTORICAL:
+                found = historical
+            else:
                 continue
             cp = int(code[2:], 16)
             for r in readings(field, value):
                 word = toneless(r)
                 if not word:
                     continue
-                syllables = table.setdefault(cp, [])
+                syllables = found.setdefault(cp, [])
                 for w in (word, word.replace("v", "u")):
                     if w not in syllables:
                         syllables.append(w)
+    table = dict(historical)
+    table.update(modern)
     words = sorted({w for ws in table.values() for w in ws})
     index = {w: i for i, w in enumerate(words)}
     cps = sorted(table)
