@@ -20,26 +20,25 @@ std::string firstCharacters(std::string_view utf8, qsizetype count) {
 
 } // namespace
 
-std::optional<OpeningPlan> planOpening(std::string_view name, std::string_view path) {
-    std::size_t dot = name.rfind('.');
+OpeningPlan planOpening(std::string_view name, std::string_view path) {
+    // A name without a dot is opened all the same (a click that did nothing would look broken).
+    const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos)
-        return std::nullopt;
+        return OpeningPlan{std::string(), firstCharacters(path, 20) + "..." + std::string(name)};
     return OpeningPlan{std::string(name.substr(dot + 1)),
                        firstCharacters(path, 20) + "..." + std::string(name.substr(0, dot))};
 }
 
-std::optional<OpeningReport> openDocument(const ProgramStore& store, const SearchResult& result,
-                                          Launcher& launcher) {
-    std::optional<OpeningPlan> plan = planOpening(result.displayName, displayPath(result.path));
-    if (!plan)
-        return std::nullopt;
-    std::optional<std::string> program = store.registeredProgram(plan->extension);
-    bool opened =
+OpeningReport openDocument(const ProgramStore& store, const SearchResult& result, Launcher& launcher) {
+    const OpeningPlan plan = planOpening(result.displayName, displayPath(result.path));
+    const std::optional<std::string> program =
+        plan.extension.empty() ? std::nullopt : store.registeredProgram(plan.extension);
+    const bool opened =
         program ? launcher.startProgram(*program, result.path) : launcher.openWithDefault(result.path);
     if (!opened)
         return OpeningReport{std::nullopt, std::string(kOpenFailed)};
-    return OpeningReport{std::string(kOpenedPrefix) + plan->extension + std::string(kOpenedSuffix),
-                         plan->label};
+    return OpeningReport{std::string(kOpenedPrefix) + plan.extension + std::string(kOpenedSuffix),
+                         plan.label};
 }
 
 } // namespace search

@@ -26,13 +26,13 @@ public:
 };
 
 // What a click on a result would open: the name's extension (after its last dot) and the short
-// label (the path's first 20 characters, "...", the name before its last dot). Nothing for a name
-// without a dot.
+// label (the path's first 20 characters, "...", the name before its last dot). A name without a
+// dot (README, Makefile) has no extension, and the label ends in the whole name.
 struct OpeningPlan {
     std::string extension;
     std::string label;
 };
-std::optional<OpeningPlan> planOpening(std::string_view name, std::string_view path);
+OpeningPlan planOpening(std::string_view name, std::string_view path);
 
 // What the status boxes show after an opening: the type box only on success.
 struct OpeningReport {
@@ -41,8 +41,7 @@ struct OpeningReport {
 };
 
 // Opens a result with the program registered for its extension, else with the default handler.
-// Nothing when its name has no dot.
-std::optional<OpeningReport> openDocument(const ProgramStore& store, const SearchResult& result,
-                                          Launcher& launcher);
+// A document without an extension goes to the default handler, as any type without a program.
+OpeningReport openDocument(const ProgramStore& store, const SearchResult& result, Launcher& launcher);
 
 } // namespace search

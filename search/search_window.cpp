@@ -472,13 +472,10 @@ void SearchWindow::finishSearch(const char* report) {
 void SearchWindow::openResult(int row) {
     if (row < 0 || row >= static_cast<int>(m_results.size()))
         return;
-    std::optional<OpeningReport> report =
-        openDocument(m_store, m_results[static_cast<std::size_t>(row)], m_launcher);
-    if (!report)
-        return;
-    if (report->typeText)
-        showReport(Text3, visibleText(*report->typeText));
-    showReport(Text1, visibleText(report->statusText));
+    const OpeningReport report = openDocument(m_store, m_results[static_cast<std::size_t>(row)], m_launcher);
+    if (report.typeText)
+        showReport(Text3, visibleText(*report.typeText));
+    showReport(Text1, visibleText(report.statusText));
 }
 
 void SearchWindow::moveSelected() {

@@ -150,15 +150,19 @@ TEST(Options, TheCalculatorsBesideTheSearchWindows) {
 }
 
 TEST(Opening, ExtensionAndShortLabel) {
-    auto plan = search::planOpening("archive.tar.gz", "/home/user/downloads/archive.tar.gz");
-    ASSERT_TRUE(plan);
-    EXPECT_EQ(plan->extension, "gz");
-    EXPECT_EQ(plan->label, "/home/user/downloads...archive.tar");
-    EXPECT_EQ(search::planOpening("a.txt", "/a.txt")->label, "/a.txt...a");
-    EXPECT_EQ(search::planOpening("README", "/docs/README"), std::nullopt);
+    const search::OpeningPlan plan =
+        search::planOpening("archive.tar.gz", "/home/user/downloads/archive.tar.gz");
+    EXPECT_EQ(plan.extension, "gz");
+    EXPECT_EQ(plan.label, "/home/user/downloads...archive.tar");
+    EXPECT_EQ(search::planOpening("a.txt", "/a.txt").label, "/a.txt...a");
+    // Without a dot: no extension, and the label ends in the whole name.
+    const search::OpeningPlan readme = search::planOpening("README", "/docs/projects/alpha/README");
+    EXPECT_EQ(readme.extension, "");
+    EXPECT_EQ(readme.label, "/docs/projects/alpha...README");
+    EXPECT_EQ(search::planOpening("notes.", "/notes.").extension, "");
     // Twenty characters, not bytes.
     EXPECT_EQ(
-        search::planOpening("变压器计算手册大全.pdf", "/mnt/资料/电工手册/变压器计算手册大全.pdf")->label,
+        search::planOpening("变压器计算手册大全.pdf", "/mnt/资料/电工手册/变压器计算手册大全.pdf").label,
         "/mnt/资料/电工手册/变压器计算手册...变压器计算手册大全");
 }
 
@@ -189,9 +193,8 @@ TEST(Opening, RegisteredProgramGetsThePathAsOneArgument) {
     platform::ShellLauncher launcher;
     search::SearchResult result{doc, docs.path().toStdString().size() + 1,
                                 "my \"notes\"; rm -rf x $(id).txt"};
-    auto report = search::openDocument(s.store, result, launcher);
-    ASSERT_TRUE(report);
-    EXPECT_EQ(report->typeText, "你选择的是txt文件");
+    const search::OpeningReport report = search::openDocument(s.store, result, launcher);
+    EXPECT_EQ(report.typeText, "你选择的是txt文件");
     EXPECT_EQ(r.wait(), "1\n" + doc + "\n");
 }
 
@@ -199,15 +202,44 @@ TEST(Opening, FailuresReportTheErrorText) {
     Store s;
     platform::ShellLauncher launcher;
     search::SearchResult gone{"/nonexistent/folder/file.pdf", 19, "file.pdf"};
-    auto report = search::openDocument(s.store, gone, launcher);
-    ASSERT_TRUE(report);
-    EXPECT_EQ(report->typeText, std::nullopt);
-    EXPECT_EQ(report->statusText, "程序打开错误！");
+    const search::OpeningReport report = search::openDocument(s.store, gone, launcher);
+    EXPECT_EQ(report.typeText, std::nullopt);
+    EXPECT_EQ(report.statusText, "程序打开错误！");
     s.store.registerProgram("doc", "/nonexistent/program");
     search::SearchResult doc{"/tmp/x.doc", 5, "x.doc"};
-    EXPECT_EQ(search::openDocument(s.store, doc, launcher)->statusText, "程序打开错误！");
-    search::SearchResult readme{"/tmp/README", 5, "README"};
-    EXPECT_EQ(search::openDocument(s.store, readme, launcher), std::nullopt);
+    EXPECT_EQ(search::openDocument(s.store, doc, launcher).statusText, "程序打开错误！");
+}
+
+// A document without an extension goes to the default handler: no association is looked up,
+// not even one stored under an empty extension.
+TEST(Opening, ANameWithoutAnExtensionOpensWithTheDefaultHandler) {
+    struct Recording : search::Launcher {
+        std::vector<std::string> calls;
+        bool openWithDefault(const std::string& path) override {
+            calls.push_back("default " + path);
+            return true;
+        }
+        bool startProgram(const std::string& program, const std::string& path) override {
+            calls.push_back(program + " " + path);
+            return true;
+        }
+        void showInFolder(const std::string&) override {}
+    } launcher;
+    Store s;
+    s.put(".txt", "/usr/bin/never\r\n");
+    s.put("txt.txt", "/usr/bin/editor\r\n");
+    const std::pair<const char*, const char*> cases[] = {
+        {"Makefile", "/src/project/Makefil...Makefile"}, // the path's first 20 characters
+        {"notes.", "/src/project/notes....notes"},       // shorter than 20, then the name before its dot
+    };
+    for (const auto& [name, label] : cases) {
+        const search::SearchResult doc{std::string("/src/project/") + name, 13, name};
+        const search::OpeningReport report = search::openDocument(s.store, doc, launcher);
+        EXPECT_EQ(launcher.calls.back(), "default " + doc.path);
+        EXPECT_EQ(report.typeText, "你选择的是文件") << name;
+        EXPECT_EQ(report.statusText, label);
+    }
+    EXPECT_EQ(launcher.calls.size(), 2u);
 }
 
 struct Files {

@@ -124,14 +124,16 @@ TEST(SearchWindow, SearchListsOpensAndMoves) {
     EXPECT_EQ(f.text("Text1"), QStringLiteral("共找到  4 个文件匹配 \"*ABC*.*\""));
     EXPECT_TRUE(f.child<QPushButton>("mnuFindFiles")->isEnabled());
 
-    f.clickRow(0); // README-abc: no dot, nothing happens
-    EXPECT_TRUE(f.launcher.opened.empty());
-    f.clickRow(1);
+    f.clickRow(0); // README-abc: no extension, the desktop's default handler
     ASSERT_EQ(f.launcher.opened.size(), 1u);
-    EXPECT_EQ(f.launcher.opened[0], "/usr/bin/editor " + f.root + "/notes-abc.txt");
+    EXPECT_EQ(f.launcher.opened[0], "default " + f.root + "/README-abc");
+    EXPECT_EQ(f.text("Text3"), QStringLiteral("你选择的是文件"));
+    f.clickRow(1);
+    ASSERT_EQ(f.launcher.opened.size(), 2u);
+    EXPECT_EQ(f.launcher.opened[1], "/usr/bin/editor " + f.root + "/notes-abc.txt");
     EXPECT_EQ(f.text("Text3"), QStringLiteral("你选择的是txt文件"));
     f.clickRow(2);
-    EXPECT_EQ(f.launcher.opened[1], "default " + f.root + "/手册abc.pdf");
+    EXPECT_EQ(f.launcher.opened[2], "default " + f.root + "/手册abc.pdf");
 
     // Move the pdf, then a click opens it where it now is.
     list->setCurrentRow(2);
@@ -225,8 +227,7 @@ TEST(SearchWindowHands, DoubleClickOnEveryResultOpensItOnce) {
         const std::size_t before = f.launcher.opened.size();
         handDoubleClick(list, list->model()->index(row, 0));
         QTest::qWait(20);
-        const bool hasDot = list->item(row)->text().contains(QLatin1Char('.'));
-        EXPECT_EQ(f.launcher.opened.size(), before + (hasDot ? 1 : 0)) << row;
+        EXPECT_EQ(f.launcher.opened.size(), before + 1) << row;
     }
     // Enter on the selected line opens it too, once.
     list->setFocus();
