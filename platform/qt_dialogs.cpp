@@ -2,6 +2,7 @@
 #include "search/qt_text.h"
 
 #include "search/file_names.h"
+#include "search/file_stem.h"
 #include "search/move_destination.h"
 
 #include <QApplication>
@@ -9,7 +10,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace platform {
 
@@ -62,9 +65,29 @@ std::optional<std::string> QtDialogs::chooseProgram() {
 }
 
 std::optional<std::string> QtDialogs::chooseMoveDestination(const std::string& from) {
-    QString chosen = QFileDialog::getSaveFileName(
-        m_parent, QString(), search::toQString(search::displayPath(from)), QString(), nullptr,
-        QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
+    // The dialog opens on the document's folder with its name in the name box, only the name
+    // without its extension selected: typing replaces that part, so a typed word renames the
+    // document in its folder and keeps its type, as in a desktop save dialog.
+    const std::string shown = search::displayPath(from);
+    const std::size_t slash = shown.rfind('/');
+    const std::string name = shown.substr(slash + 1);
+    QFileDialog dialog(m_parent);
+    dialog.setObjectName(QStringLiteral("moveDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
+    dialog.setDirectory(search::toQString(shown.substr(0, slash + 1)));
+    dialog.selectFile(search::toQString(name));
+    if (auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        const qsizetype stem = search::toQString(search::fileStem(name)).size();
+        // Once the dialog is up: showing it selects the whole name.
+        QTimer::singleShot(0, nameBox, [nameBox, stem] {
+            nameBox->setFocus();
+            nameBox->setSelection(0, static_cast<int>(stem));
+        });
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString chosen = dialog.selectedFiles().front();
     if (chosen.isEmpty())
         return std::nullopt;
     // The dialog knows folders only by their legible names; a folder whose name is not UTF-8

@@ -278,7 +278,7 @@ struct Refusal {
 };
 constexpr Refusal kRefusals[] = {
     {MoveResult::Moved, "moved", ""},
-    {MoveResult::DestinationTaken, "the destination is taken", ""},
+    {MoveResult::DestinationTaken, "the destination is taken", "目标位置已有同名文件，没有移动。"},
     {MoveResult::SourceChanged, "the file changed during the copy; it stays where it is",
      "文件在移动时被改动了，没有移动，仍在原处。"},
     {MoveResult::NotRegularFile, "not a regular file", "这不是一个普通文件，没有移动。"},

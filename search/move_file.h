@@ -26,8 +26,7 @@ struct MoveDetails {
 std::string_view moveRefusal(MoveResult result);
 
 // The same for the search window's status line, where the file stays; empty for a move that
-// was made or whose destination was taken meanwhile (that one passes in silence, as a taken
-// destination always does there).
+// was made.
 std::string_view moveRefusalText(MoveResult result);
 
 // Moves a file to a new path, never replacing what is there, even when it appears meanwhile.

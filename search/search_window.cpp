@@ -484,8 +484,17 @@ void SearchWindow::moveSelected() {
         return;
     const std::string from = m_results[static_cast<std::size_t>(row)].path;
     std::optional<std::string> to = m_dialogs.chooseMoveDestination(from);
-    if (!to || to->empty() || exists(*to))
+    if (!to || to->empty())
         return;
+    // The focus goes back to the list, the entry still chosen: left on the button that is disabled
+    // while the file moves, it would pass on to 返     回, and the next Enter would leave.
+    List1->setCurrentRow(row);
+    List1->setFocus(Qt::OtherFocusReason);
+    // A taken destination is said, like every other move that is refused.
+    if (exists(*to)) {
+        showReport(Text1, std::string(moveRefusalText(MoveResult::DestinationTaken)));
+        return;
+    }
     // A move across file systems copies the file: off the window's thread, which it outlives not
     // (the destructor waits for it).
     m_moving = true;

@@ -560,3 +560,113 @@ TEST(SearchWindowHands, EscapeStopsARunningSearch) {
 }
 
 } // namespace
+
+#include "platform/qt_dialogs.h"
+#include "search/file_stem.h"
+
+#include <QFileDialog>
+
+namespace {
+
+// The part a rename replaces: the name without its extension, as desktop save dialogs select it.
+TEST(MoveDialog, TheStemIsTheNameWithoutItsExtension) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"archive2.tar.gz", "archive2"},
+        {"backup.TAR.XZ", "backup"},
+        {"报告.docx", "报告"},
+        {"a.b.c.pdf", "a.b.c"},
+        {"README", "README"},
+        {".bashrc", ".bashrc"},
+        {".config.old", ".config"},
+        {"notes.", "notes"},
+        {".tar.gz", ".tar"},
+        {"", ""},
+    };
+    for (const auto& [name, stem] : cases)
+        EXPECT_EQ(search::fileStem(name), stem) << name;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Answers the move dialog when it is up: checks what the name box shows and selects, types into
+// it as a hand does, and presses Enter (or Esc).
+void answerMoveDialog(const QString& shown, const QString& selected, const QString& typed,
+                      bool cancel = false) {
+    QTimer::singleShot(100, [=] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), shown);
+        EXPECT_EQ(name->selectedText(), selected);
+        EXPECT_TRUE(name->hasFocus());
+        QTest::keyClicks(name, typed);
+        QTest::keyClick(name, cancel ? Qt::Key_Escape : Qt::Key_Return);
+    });
+}
+
+// A move through the real dialog: a typed word replaces the name without its extension, in the
+// folder the dialog shows; the focus comes back to the list, on the moved entry; a destination
+// that is taken moves nothing and says so.
+TEST(SearchWindowMoves, ATypedNameRenamesInPlaceAndKeepsTheType) {
+    Fixture f;
+    std::ofstream(f.root + "/archive2.tar.gz") << "archive";
+    std::ofstream(f.root + "/taken.tar.gz") << "taken";
+    platform::QtDialogs dialogs;
+    search::SearchWindow window(f.store, f.launcher, dialogs);
+    dialogs.setParent(&window);
+    window.show();
+    auto* text = window.findChild<QLineEdit*>(QStringLiteral("查询"));
+    QSignalSpy done(&window, &search::SearchWindow::searchFinished);
+    text->setText(QStringLiteral("a"));
+    QTest::keyClick(text, Qt::Key_Return);
+    ASSERT_TRUE(done.wait(15000));
+    auto* list = window.findChild<QListWidget*>(QStringLiteral("List1"));
+    auto found = list->findItems(QStringLiteral("archive2.tar.gz"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    const int row = list->row(found.front());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
+    const std::size_t opened = f.launcher.opened.size();
+
+    auto* move = window.findChild<QPushButton*>(QStringLiteral("YiDong"));
+    QSignalSpy moved(&window, &search::SearchWindow::moveFinished);
+    QSignalSpy back(&window, &search::SearchWindow::backRequested);
+    answerMoveDialog(QStringLiteral("archive2.tar.gz"), QStringLiteral("archive2"), QStringLiteral("(2)"));
+    QTest::mouseClick(move, Qt::LeftButton);
+    ASSERT_TRUE(moved.wait(15000));
+    EXPECT_TRUE(fs::exists(f.root + "/(2).tar.gz"));
+    EXPECT_FALSE(fs::exists(f.root + "/archive2.tar.gz"));
+    EXPECT_EQ(list->item(row)->text(), QStringLiteral("(2).tar.gz"));
+    EXPECT_EQ(window.focusWidget(), list) << "not on 返     回";
+    EXPECT_EQ(list->currentRow(), row);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(back.count(), 0);
+    ASSERT_EQ(f.launcher.opened.size(), opened + 1); // Enter opens the moved entry
+    EXPECT_EQ(f.launcher.opened.back(), "default " + f.root + "/(2).tar.gz");
+
+    // Another name that is taken: nothing moves, and the status line says why. The keys alone
+    // reach the button.
+    answerMoveDialog(QStringLiteral("(2).tar.gz"), QStringLiteral("(2)"), QStringLiteral("taken"));
+    move->setFocus();
+    QTest::keyClick(move, Qt::Key_Space);
+    QTest::qWait(50);
+    EXPECT_TRUE(fs::exists(f.root + "/(2).tar.gz"));
+    EXPECT_EQ(slurp(f.root + "/taken.tar.gz"), "taken");
+    EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("Text1"))->text(),
+              QStringLiteral("目标位置已有同名文件，没有移动。"));
+    EXPECT_EQ(window.focusWidget(), list);
+
+    // Esc in the dialog moves nothing and says nothing.
+    window.findChild<QLineEdit*>(QStringLiteral("Text1"))->clear();
+    answerMoveDialog(QStringLiteral("(2).tar.gz"), QStringLiteral("(2)"), QStringLiteral("x"), true);
+    QTest::mouseClick(move, Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_TRUE(fs::exists(f.root + "/(2).tar.gz"));
+    EXPECT_EQ(slurp(f.root + "/taken.tar.gz"), "taken");
+    EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QString());
+}
+
+} // namespace
