@@ -2,6 +2,7 @@
 #include "search/qt_text.h"
 
 #include "search/file_names.h"
+#include "search/path_text.h"
 
 #include <QMimeData>
 
@@ -24,7 +25,7 @@ QMimeData* ResultList::mimeData(const QList<QListWidgetItem*>& items) const {
         const QByteArray raw = item->data(kPathRole).toByteArray();
         const std::string_view path(raw.constData(), static_cast<std::size_t>(raw.size()));
         uris += toByteArray(fileUri(path)) + "\r\n";
-        paths << toQString(displayPath(path));
+        paths << toQString(pathAsText(path));
     }
     auto* data = new QMimeData;
     data->setData(QStringLiteral("text/uri-list"), uris);

@@ -6,7 +6,8 @@ namespace search {
 
 // The result list: a line per result, which keeps the result's path as the file system's bytes.
 // A line dragged out of the list carries its document as a file URL (text/uri-list), so that a
-// file manager, a mail program or an editor receives the document itself.
+// file manager, a mail program or an editor receives the document itself, and its path as text
+// that names the file (see pathAsText).
 class ResultList : public QListWidget {
     Q_OBJECT
 public:

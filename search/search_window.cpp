@@ -11,6 +11,7 @@
 #include "search/file_names.h"
 #include "search/move_file.h"
 #include "search/name_match.h"
+#include "search/path_text.h"
 #include "search/post_to_application.h"
 #include "search/qt_text.h"
 #include "search/result_list.h"
@@ -420,13 +421,14 @@ void SearchWindow::resultMenu(const QPoint& at) {
     menu.exec(List1->viewport()->mapToGlobal(where));
 }
 
-// The path as text, and as a file URL so that a file manager can paste the document itself.
+// The path as text that names the file (not its legible form, which may name no file), and as a
+// file URL so that a file manager can paste the document itself.
 void SearchWindow::copyPath(int row) {
     if (row < 0 || row >= static_cast<int>(m_results.size()))
         return;
     const std::string& path = m_results[static_cast<std::size_t>(row)].path;
     auto* data = new QMimeData;
-    data->setText(toQString(displayPath(path)));
+    data->setText(toQString(pathAsText(path)));
     data->setData(QStringLiteral("text/uri-list"), toByteArray(fileUri(path)) + "\r\n");
     QApplication::clipboard()->setMimeData(data);
 }

@@ -2,6 +2,7 @@
 // private session bus of the test's own; and the fallback when no file manager answers.
 #include "platform/shell_launcher.h"
 #include "search/file_names.h"
+#include "search/path_text.h"
 
 #include <gio/gio.h>
 
@@ -125,6 +126,36 @@ TEST(ShowInFolder, AsksTheFileManagerElseOpensTheFolder) {
 TEST(ShowInFolder, FileUrisKeepEveryByte) {
     EXPECT_EQ(search::fileUri("/a b/文.txt"), "file:///a%20b/%E6%96%87.txt");
     EXPECT_EQ(search::fileUri("/x%y#z?"), "file:///x%25y%23z%3F");
+}
+
+// A copied path is text that names the file: decoded as the desktop decodes file names (GLib's
+// file-name encoding), or else the file URI, which keeps every byte.
+TEST(CopiedPath, IsTextThatTurnsBackIntoTheSameBytes) {
+    const std::string gbk = "/srv/\xb5\xe7\xc2\xb7 1.doc"; // 电路 1.doc in GBK
+    const struct {
+        const char* encoding; // G_FILENAME_ENCODING, or none
+        bool broken;          // G_BROKEN_FILENAMES (the locale here is C: ASCII)
+        std::string path;
+        std::string text;
+    } cases[] = {
+        {nullptr, false, "/home/u/资料/电路.doc", "/home/u/资料/电路.doc"},
+        {nullptr, false, gbk, "file:///srv/%B5%E7%C2%B7%201.doc"}, // no UTF-8 text names it
+        {"GBK,UTF-8", false, gbk, "/srv/电路 1.doc"},              // a GBK desktop turns it back
+        {"gbk", false, "/srv/\xff\xfe.doc", "file:///srv/%FF%FE.doc"},
+        {"no-such-charset", false, gbk, "file:///srv/%B5%E7%C2%B7%201.doc"},
+        {"UTF-8", true, gbk, "file:///srv/%B5%E7%C2%B7%201.doc"}, // the first charset rules
+        {nullptr, true, "/tmp/a.txt", "/tmp/a.txt"},
+        {nullptr, true, "/tmp/电路.doc", "file:///tmp/%E7%94%B5%E8%B7%AF.doc"},
+    };
+    for (const auto& c : cases) {
+        if (c.encoding)
+            setenv("G_FILENAME_ENCODING", c.encoding, 1);
+        if (c.broken)
+            setenv("G_BROKEN_FILENAMES", "1", 1);
+        EXPECT_EQ(search::pathAsText(c.path), c.text) << (c.encoding ? c.encoding : "-") << " " << c.broken;
+        unsetenv("G_FILENAME_ENCODING");
+        unsetenv("G_BROKEN_FILENAMES");
+    }
 }
 
 } // namespace

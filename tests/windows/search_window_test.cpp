@@ -2,6 +2,7 @@
 #include "search/answer_aside.h"
 #include "search/dir_list.h"
 #include "search/document_opening.h"
+#include "search/file_names.h"
 #include "search/search_dialogs.h"
 #include "search/search_texts.h"
 #include "search/search_window.h"
@@ -363,6 +364,7 @@ TEST(SearchWindowHands, NoStoreIsToldOnce) {
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
+#include <QStringEncoder>
 #include <QTimer>
 #include <QUrl>
 
@@ -448,6 +450,43 @@ TEST(SearchWindowActs, TooltipStatusMenuAndDrag) {
     std::unique_ptr<QMimeData> dragged(list->model()->mimeData({list->model()->index(row, 0)}));
     ASSERT_NE(dragged, nullptr);
     EXPECT_EQ(dragged->urls(), QList<QUrl>{QUrl::fromLocalFile(path)});
+}
+
+// 复制路径 on a name in GBK bytes copies text that names the file: on a UTF-8 desktop no text
+// does, so the file URI stands for it; where file names are GBK, the GBK reading. The uri-list
+// keeps the bytes either way, and a dragged line carries the same.
+TEST(SearchWindowActs, ACopiedGbkPathNamesTheFile) {
+    Fixture f;
+    const std::string gbk = f.root + "/\xb5\xe7\xc2\xb7-abc.doc"; // 电路-abc.doc
+    std::ofstream(gbk) << "x";
+    f.search(QStringLiteral("abc"));
+    QListWidget* list = f.child<QListWidget>("List1");
+    auto lines = list->findItems(QStringLiteral("电路-abc.doc"), Qt::MatchExactly);
+    ASSERT_EQ(lines.size(), 1);
+    const QPoint at = list->visualItemRect(lines.front()).center();
+    const QByteArray uri = QByteArray::fromStdString(search::fileUri(gbk));
+    auto copy = [&] {
+        chooseInMenu(QStringLiteral("复制路径"));
+        emit list->customContextMenuRequested(at);
+        return QApplication::clipboard()->mimeData();
+    };
+    const QMimeData* copied = copy();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->text(), QString::fromLatin1(uri)) << "not the legible path, which names no file";
+    EXPECT_EQ(copied->data(QStringLiteral("text/uri-list")), uri + "\r\n");
+
+    qputenv("G_FILENAME_ENCODING", "GBK");
+    copied = copy();
+    std::unique_ptr<QMimeData> dragged(
+        list->model()->mimeData({list->model()->index(list->row(lines.front()), 0)}));
+    qunsetenv("G_FILENAME_ENCODING");
+    ASSERT_NE(copied, nullptr);
+    const QString text = QString::fromStdString(f.root) + QStringLiteral("/电路-abc.doc");
+    EXPECT_EQ(copied->text(), text);
+    EXPECT_EQ(QStringEncoder("GBK").encode(copied->text()), QByteArray::fromStdString(gbk))
+        << "the very bytes";
+    EXPECT_EQ(copied->data(QStringLiteral("text/uri-list")), uri + "\r\n");
+    EXPECT_EQ(dragged->text(), text);
 }
 
 } // namespace
