@@ -51,6 +51,12 @@ bool groupBoxFits(const QGroupBox* box, const QFont& font) {
     return true;
 }
 
+QRect lineEditTextArea(const QLineEdit* edit) {
+    const int frame =
+        edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) : 0;
+    return edit->contentsRect().adjusted(frame + kLineEditMargin, frame, -frame - kLineEditMargin, -frame);
+}
+
 bool fitsWith(const QWidget* control, const QFont& font) {
     QFontMetrics m(font);
     if (auto* label = qobject_cast<const QLabel*>(control)) {
@@ -66,10 +72,7 @@ bool fitsWith(const QWidget* control, const QFont& font) {
         return fitsIn(m, button->text(), area, false, 0);
     }
     if (auto* edit = qobject_cast<const QLineEdit*>(control)) {
-        const int frame =
-            edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) : 0;
-        QRect area =
-            edit->contentsRect().adjusted(frame + kLineEditMargin, frame, -frame - kLineEditMargin, -frame);
+        const QRect area = lineEditTextArea(edit);
         QString text = edit->text().isEmpty() ? edit->placeholderText() : edit->text();
         return fitsIn(m, text, area, false, 0);
     }
@@ -90,6 +93,11 @@ QFont designFontOf(QWidget* control) {
         control->setProperty(kDesignFont, kept);
     }
     return kept.value<QFont>();
+}
+
+QFont keptDesignFont(const QWidget* control) {
+    const QVariant kept = control->property(kDesignFont);
+    return kept.isValid() ? kept.value<QFont>() : control->font();
 }
 
 } // namespace
@@ -127,6 +135,18 @@ void fitText(QWidget* control) {
     QFont smallest = design;
     smallest.setPointSizeF(points / 2);
     control->setFont(smallest);
+}
+
+QString keptWithElided(const QWidget* lineEdit, const QString& kept, const QString& elidable) {
+    auto* edit = qobject_cast<const QLineEdit*>(lineEdit);
+    if (!edit)
+        return kept + elidable;
+    const QFontMetrics m(keptDesignFont(edit));
+    const int room = lineEditTextArea(edit).width() - m.horizontalAdvance(kept);
+    const QString rest =
+        m.horizontalAdvance(elidable) <= room ? elidable : m.elidedText(elidable, Qt::ElideLeft, room);
+    // An ellipsis alone says nothing.
+    return rest.isEmpty() || rest == QStringLiteral("…") ? QString() : kept + rest;
 }
 
 void fitAllTexts(QWidget* window) {

@@ -21,6 +21,12 @@ void fitText(QWidget* control);
 // Gives the control back the font it was designed with, whether or not its text fits.
 void useDesignFont(QWidget* control);
 
+// A one-line text for a line edit that keeps `kept` whole and adds as much of `elidable` as the
+// designed font leaves room for, shortened at its start ("…/资料/sub/", the end of a path naming
+// it best); an empty text where
+// no part of it fits beside `kept`.
+QString keptWithElided(const QWidget* lineEdit, const QString& kept, const QString& elidable);
+
 // Fits every label, button, line edit and group box of a window, and each line edit again
 // whenever its text changes.
 void fitAllTexts(QWidget* window);

@@ -377,14 +377,18 @@ void SearchWindow::showReport(QLineEdit* box, const std::string& text) {
         m_lastReport = Text1->text();
 }
 
-// The folder of a result, so that same-named results can be told apart without opening one; the
-// report it covers comes back when the mouse leaves the list.
+// The folder of a result, so that same-named results can be told apart without opening one:
+// beside the report, which stays in view (the count of what was found), shortened at its start
+// where the line is too short for it.
 void SearchWindow::showFolderOf(int row) {
     if (row < 0 || row >= static_cast<int>(m_results.size()) || searching())
         return;
     const SearchResult& r = m_results[static_cast<std::size_t>(row)];
-    Text1->setText(QString::fromUtf8(kFolderOfLine) +
-                   toQString(visibleText(displayPath(r.path.substr(0, r.nameOffset)))));
+    const QString label = QString::fromUtf8(kFolderOfLine);
+    const QString kept = m_lastReport.isEmpty() ? label : m_lastReport + QStringLiteral("　　") + label;
+    const QString line = platform::keptWithElided(
+        Text1, kept, toQString(visibleText(displayPath(r.path.substr(0, r.nameOffset)))));
+    Text1->setText(line.isEmpty() ? m_lastReport : line);
     Text1->setCursorPosition(0);
 }
 

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <filesystem>
@@ -424,10 +425,11 @@ TEST(SearchWindowActs, TooltipStatusMenuAndDrag) {
     EXPECT_EQ(list->item(row)->toolTip(), path);
     const QString summary = f.text("Text1");
     list->setCurrentRow(row);
-    EXPECT_EQ(f.text("Text1"), QStringLiteral("所在文件夹：") + QString::fromStdString(f.root + "/sub/"));
+    EXPECT_EQ(f.text("Text1"),
+              summary + QStringLiteral("　　所在文件夹：") + QString::fromStdString(f.root + "/sub/"));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(list->viewport(), &leave);
-    EXPECT_EQ(f.text("Text1"), summary) << "the summary comes back";
+    EXPECT_EQ(f.text("Text1"), summary) << "the folder goes with the mouse";
 
     const QPoint at = list->visualItemRect(list->item(row)).center();
     const std::size_t opened = f.launcher.opened.size();
@@ -450,6 +452,37 @@ TEST(SearchWindowActs, TooltipStatusMenuAndDrag) {
     std::unique_ptr<QMimeData> dragged(list->model()->mimeData({list->model()->index(row, 0)}));
     ASSERT_NE(dragged, nullptr);
     EXPECT_EQ(dragged->urls(), QList<QUrl>{QUrl::fromLocalFile(path)});
+}
+
+// The mouse over a result shows its folder beside the summary, which stays in view: a folder
+// too long for the line is shortened at its start, and the line keeps its designed face.
+TEST(SearchWindowActs, TheSummaryStaysBesideTheHoveredFolder) {
+    Fixture f;
+    const std::string deep =
+        f.root + "/一个很长的文件夹名字用来测试/第二层也是很长的文件夹/third-level-folder";
+    fs::create_directories(deep);
+    std::ofstream(deep + "/深处的abc.txt") << "x";
+    f.search(QStringLiteral("abc"));
+    const QString summary = f.text("Text1");
+    ASSERT_TRUE(summary.startsWith(QStringLiteral("共找到  5 个文件")));
+    QListWidget* list = f.child<QListWidget>("List1");
+    const QFont design = f.child<QLineEdit>("Text1")->font();
+    for (const char* name : {"深处abc.doc", "深处的abc.txt"}) {
+        auto lines = list->findItems(QString::fromUtf8(name), Qt::MatchExactly);
+        ASSERT_EQ(lines.size(), 1) << name;
+        QTest::mouseMove(list->viewport(), list->visualItemRect(lines.front()).center());
+        const QString shown = f.text("Text1");
+        EXPECT_TRUE(shown.startsWith(summary + QStringLiteral("　　所在文件夹："))) << shown.toStdString();
+        EXPECT_TRUE(platform::textFits(f.child<QWidget>("Text1"))) << shown.toStdString();
+        EXPECT_EQ(f.child<QLineEdit>("Text1")->font(), design) << "not shrunk to make room";
+    }
+    const QString shown = f.text("Text1");
+    EXPECT_TRUE(shown.contains(QStringLiteral("…"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("/third-level-folder/")))
+        << "the end of the path, which names it";
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(list->viewport(), &leave);
+    EXPECT_EQ(f.text("Text1"), summary);
 }
 
 // 复制路径 on a name in GBK bytes copies text that names the file: on a UTF-8 desktop no text
@@ -487,6 +520,7 @@ TEST(SearchWindowActs, ACopiedGbkPathNamesTheFile) {
         << "the very bytes";
     EXPECT_EQ(copied->data(QStringLiteral("text/uri-list")), uri + "\r\n");
     EXPECT_EQ(dragged->text(), text);
+    unlink(gbk.c_str()); // the temporary folder's removal skips a name that is not UTF-8
 }
 
 } // namespace
