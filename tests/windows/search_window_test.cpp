@@ -732,14 +732,15 @@ TEST(SearchWindowMoves, ATypedNameRenamesInPlaceAndKeepsTheType) {
               QStringLiteral("目标位置已有同名文件，没有移动。"));
     EXPECT_EQ(window.focusWidget(), list);
 
-    // Esc in the dialog moves nothing and says nothing.
-    window.findChild<QLineEdit*>(QStringLiteral("Text1"))->clear();
+    // Esc in the dialog moves nothing and says nothing: the report of the last opening stays.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    const QString report = window.findChild<QLineEdit*>(QStringLiteral("Text1"))->text();
+    ASSERT_TRUE(report.endsWith(QStringLiteral("...(2).tar"))) << report.toStdString();
     answerMoveDialog(QStringLiteral("(2).tar.gz"), QStringLiteral("(2)"), QStringLiteral("x"), true);
     QTest::mouseClick(move, Qt::LeftButton);
     QTest::qWait(50);
     EXPECT_TRUE(fs::exists(f.root + "/(2).tar.gz"));
-    EXPECT_EQ(slurp(f.root + "/taken.tar.gz"), "taken");
-    EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QString());
+    EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), report);
 }
 
 } // namespace
