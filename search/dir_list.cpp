@@ -1,6 +1,7 @@
 #include "search/dir_list.h"
 
 #include "platform/item_gestures.h"
+#include "platform/window_style.h"
 #include "search/file_names.h"
 #include "search/post_to_application.h"
 #include "search/qt_text.h"
@@ -8,9 +9,11 @@
 #include "search/subfolders.h"
 
 #include <QAbstractListModel>
+#include <QFontInfo>
 #include <QIcon>
 #include <QPointer>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <system_error>
@@ -38,7 +41,9 @@ public:
         QString text;
         std::string path;
         bool open;
+        int depth; // drawn as an indent: the text itself is the folder's name alone
     };
+    static constexpr int kDepthRole = Qt::UserRole;
 
     explicit FolderRows(QObject* parent) : QAbstractListModel(parent) {}
 
@@ -53,6 +58,8 @@ public:
             return line.text;
         if (role == Qt::DecorationRole)
             return line.open ? m_openIcon : m_closedIcon;
+        if (role == kDepthRole)
+            return line.depth;
         return {};
     }
 
@@ -96,12 +103,53 @@ private:
     QIcon m_openIcon, m_closedIcon;
 };
 
+namespace {
+
+// Draws each line indented by its depth, two blanks of the list's face a level, as the picker
+// always showed the folders below one another.
+class IndentDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem indented = option;
+        indented.rect.setLeft(option.rect.left() + indent(option, index));
+        QStyledItemDelegate::paint(painter, indented, index);
+    }
+    // Lines as close as the face allows: the stand-in faces keep room above their ideographs that
+    // the face the picker was designed for did not, and a line's height from the font alone would
+    // leave room for five folders.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QSize natural = QStyledItemDelegate::sizeHint(option, index);
+        const int tight =
+            std::max(QFontInfo(option.font).pixelSize() + 4, option.decorationSize.height() + 2);
+        return {natural.width() + indent(option, index), std::min(natural.height(), tight)};
+    }
+
+private:
+    static int indent(const QStyleOptionViewItem& option, const QModelIndex& index) {
+        return index.data(FolderRows::kDepthRole).toInt() * 2 *
+               option.fontMetrics.horizontalAdvance(QLatin1Char(' '));
+    }
+};
+
+} // namespace
+
 DirList::DirList(QWidget* parent, Lister lister)
     : QListView(parent), m_rows(new FolderRows(this)),
       m_lister(lister ? std::move(lister) : Lister(listSubfolders)) {
     setObjectName(QStringLiteral("Dir1"));
     setUniformItemSizes(true);
     setModel(m_rows);
+    setItemDelegate(new IndentDelegate(this));
+    // Small icons and no room between the lines: the picker shows as many folders as it can.
+    setIconSize(QSize(12, 12));
+    setSpacing(0);
+    // A frame that shows where the list ends against the frame around it.
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    platform::setColour(this, QPalette::WindowText, QColor(0x70, 0x70, 0x90));
     m_rows->setIcons(style()->standardIcon(QStyle::SP_DirOpenIcon),
                      style()->standardIcon(QStyle::SP_DirClosedIcon));
     platform::onItemGesture(this, platform::ItemGesture::Open, [this](const QModelIndex& index) {
@@ -144,14 +192,13 @@ void DirList::setFolder(const std::string& folder, bool notify) {
     m_folder = withoutSeparator(folder);
 
     std::vector<FolderRows::Line> chain;
-    chain.push_back({QStringLiteral("/"), "/", true});
+    chain.push_back({QStringLiteral("/"), "/", true, 0});
     int depth = 1;
     for (std::size_t start = 1; start < m_folder.size();) {
         std::size_t slash = m_folder.find('/', start);
         std::string_view name =
             std::string_view(m_folder).substr(start, slash == std::string::npos ? slash : slash - start);
-        chain.push_back(
-            {QString(depth++ * 2, QLatin1Char(' ')) + legible(name), m_folder.substr(0, slash), true});
+        chain.push_back({legible(name), m_folder.substr(0, slash), true, depth++});
         if (slash == std::string::npos)
             break;
         start = slash + 1;
@@ -171,12 +218,11 @@ void DirList::setFolder(const std::string& folder, bool notify) {
         std::vector<std::string> names = lister(folder, cancel.get());
         std::vector<FolderRows::Line> lines;
         lines.reserve(names.size());
-        const QString indent(depth * 2, QLatin1Char(' '));
         const std::string base = withOneSeparator(folder);
         for (std::string& name : names) {
             if (cancel->load(std::memory_order_relaxed))
                 return;
-            lines.push_back({indent + legible(name), base + name, false});
+            lines.push_back({legible(name), base + name, false, depth});
         }
         if (cancel->load())
             return;

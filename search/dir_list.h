@@ -14,7 +14,8 @@ namespace search {
 class FolderRows;
 
 // The folder picker: the current folder with the folders above it and, below it, its own
-// folders (hidden ones left out). A double click or Enter on a line makes that folder current.
+// folders (hidden ones left out), each indented by its depth. A double click or Enter on a line
+// makes that folder current; typing a folder's first letters goes to it.
 // Folders are kept as the file system's bytes, so a folder with a GBK name can be picked too.
 // The folders inside are listed on a thread of their own and added in batches, so that a folder
 // holding hundreds of thousands of folders never holds up the window; nor does one whose listing
@@ -36,7 +37,8 @@ public:
     void setFolder(const std::string& folder, bool notify);
     // Whether the folders inside the current one are all listed.
     bool filled() const;
-    // The lines as shown, and the folder each line stands for.
+    // The lines as shown (each the folder's name, its indent drawn), and the folder each line
+    // stands for.
     int lineCount() const;
     QString lineText(int line) const;
     std::string linePath(int line) const;

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -269,6 +270,61 @@ TEST(SearchWindowHands, DoubleClickOnEveryFolderLineEntersIt) {
             EXPECT_EQ(f.window->startFolder(), search::withOneSeparator(target)) << line;
         }
     }
+}
+
+// The folder picker shows its folders by name, the depth drawn as an indent: a folder's first
+// letters go to it, the accessible name reads without blanks, a frame marks the list, and the
+// lines are close enough for six of them.
+TEST(SearchWindowHands, TheFolderPickerGoesToATypedFolder) {
+    Fixture f;
+    for (const char* sub : {"sub/alpha", "sub/beta", "sub/报告", "sub/bravo"})
+        fs::create_directories(f.root + "/" + sub);
+    auto* dir = f.child<search::DirList>("Dir1");
+    QSignalSpy filled(dir, &search::DirList::fillFinished);
+    dir->setFolder(f.root + "/sub", false);
+    if (!dir->filled()) {
+        ASSERT_TRUE(filled.wait(5000));
+    }
+    auto lineOf = [&](const std::string& path) {
+        for (int line = 0; line < dir->lineCount(); ++line)
+            if (dir->linePath(line) == path)
+                return line;
+        return -1;
+    };
+    const int alpha = lineOf(f.root + "/sub/alpha");
+    ASSERT_GE(alpha, 0);
+    EXPECT_EQ(dir->lineText(alpha), QStringLiteral("alpha")) << "no blanks before the name";
+    EXPECT_EQ(dir->model()->index(alpha, 0).data(Qt::DisplayRole).toString(), QStringLiteral("alpha"));
+    EXPECT_EQ(dir->lineText(lineOf(f.root + "/sub")), QStringLiteral("sub"));
+    EXPECT_EQ(dir->lineText(0), QStringLiteral("/"));
+    // Deeper lines are drawn further right.
+    dir->scrollToTop();
+    QApplication::processEvents(); // the view lays its lines out once it is back in the loop
+    const QImage drawn = dir->viewport()->grab().toImage();
+    auto firstInk = [&](int line) {
+        const QRect r = dir->visualRect(dir->model()->index(line, 0));
+        const QRgb blank = drawn.pixel(r.right() - 1, r.center().y());
+        for (int x = r.left(); x < r.right(); ++x)
+            if (drawn.pixel(x, r.center().y() - 2) != blank || drawn.pixel(x, r.center().y() + 2) != blank)
+                return x;
+        return -1;
+    };
+    EXPECT_GE(firstInk(0), 0);
+    EXPECT_LT(firstInk(0), firstInk(1));
+    dir->setFocus();
+    QTest::keyClicks(dir, QStringLiteral("br"));
+    EXPECT_EQ(dir->linePath(dir->currentIndex().row()), f.root + "/sub/bravo");
+    QTest::qWait(QApplication::keyboardInputInterval() + 100); // a pause ends the typed word
+    QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("报"));
+    QApplication::sendEvent(dir, &typed);
+    EXPECT_EQ(dir->linePath(dir->currentIndex().row()), f.root + "/sub/报告");
+    QSignalSpy changed(dir, &search::DirList::folderChanged);
+    QTest::keyClick(dir, Qt::Key_Return);
+    QTest::qWait(30);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(f.window->startFolder(), f.root + "/sub/报告/");
+    EXPECT_EQ(dir->frameShape(), QFrame::Box);
+    EXPECT_GE(dir->viewport()->height() / dir->sizeHintForRow(0), 6) << dir->sizeHintForRow(0);
 }
 
 // Esc that closes an open drop-down does only that; with nothing open it leaves the window,
