@@ -4,6 +4,7 @@
 #include "catalogue/history_dialog.h"
 #include "platform/figure_player.h"
 #include "platform/fixed_window.h"
+#include "platform/focus_frame.h"
 #include "platform/item_gestures.h"
 #include "platform/push_button.h"
 #include "platform/text_fit.h"
@@ -191,6 +192,7 @@ Form3::Form3(History history, search::CalculatorOptions options, QWidget* parent
     orderFocusChain();
     Text1->setTabChangesFocus(true);
     platform::fitAllTexts(this);
+    platform::showFocusFrames(this);
 }
 
 void Form3::XMB() {

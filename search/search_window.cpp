@@ -1,6 +1,7 @@
 #include "search/search_window.h"
 
 #include "platform/fixed_window.h"
+#include "platform/focus_frame.h"
 #include "platform/item_gestures.h"
 #include "platform/push_button.h"
 #include "platform/text_fit.h"
@@ -211,6 +212,7 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     connect(Drive1, &QComboBox::activated, this, &SearchWindow::driveChanged);
     connect(Dir1, &DirList::folderChanged, this, &SearchWindow::folderChanged);
     platform::fitAllTexts(this);
+    platform::showFocusFrames(this);
 }
 
 SearchWindow::~SearchWindow() {

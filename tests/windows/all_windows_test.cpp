@@ -3,6 +3,7 @@
 #include "app/navigator.h"
 #include "app/single_instance.h"
 #include "catalogue/form3.h"
+#include "platform/window_style.h"
 #include "search/search_window.h"
 #include "shell/form1.h"
 #include "text_fit_check.h"
@@ -61,6 +62,58 @@ TEST(TextsFit, InEveryWindow) {
     expectAllTextsFit(form, "solved");
     form->findChild<QPushButton*>("计算")->click();
     expectAllTextsFit(form, "refused");
+}
+
+// Every control that takes the focus shows it: a picture of the window has the focus frame's
+// colour along the edges of the focused control, and not there once the focus is elsewhere.
+// Push buttons draw a frame of their own.
+TEST(FocusFrames, EveryFocusableControlShowsItsFocus) {
+    app::Navigator nav;
+    std::vector<QWidget*> windows = everyWindow(nav);
+    // The calculator window with its rows.
+    QMetaObject::invokeMethod(nav.mainWindow()->findChild<QPushButton*>("存储器"), "click");
+    auto* tree = nav.calculatorWindow()->findChild<QTreeWidget*>("TreeView1");
+    auto entry = tree->findItems(QStringLiteral("长方形"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(entry.size(), 1);
+    tree->scrollToItem(entry.front());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(entry.front()).center());
+    QMetaObject::invokeMethod(nav.calculatorWindow()->findChild<QPushButton*>("Command1"), "click");
+    QMetaObject::invokeMethod(nav.mainWindow()->findChild<QPushButton*>("查找按钮"), "click");
+    QMetaObject::invokeMethod(nav.searchWindow()->findChild<QPushButton*>("退出"), "click");
+    int checked = 0;
+    for (QWidget* window :
+         {static_cast<QWidget*>(nav.calculatorWindow()), static_cast<QWidget*>(nav.searchWindow())}) {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        std::vector<QWidget*> controls;
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window) && w->isEnabled() &&
+                !qobject_cast<QPushButton*>(w) && !w->focusProxy() && w->objectName() != "focusFrame")
+                controls.push_back(w);
+        ASSERT_GE(controls.size(), 4u) << window->objectName().toStdString();
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            QWidget* control = controls[i];
+            QWidget* other = controls[(i + 1) % controls.size()];
+            const std::string name = control->objectName().isEmpty() ? control->metaObject()->className()
+                                                                     : control->objectName().toStdString();
+            auto edgeColour = [&] {
+                const QImage picture = window->grab().toImage();
+                const qreal ratio = picture.devicePixelRatio();
+                const QPoint at = control->mapTo(window, QPoint(control->width() / 2, 0));
+                return QColor(picture.pixel(qRound(at.x() * ratio), qRound(at.y() * ratio)));
+            };
+            other->setFocus();
+            const QColor unfocused = edgeColour();
+            control->setFocus();
+            ASSERT_TRUE(control->hasFocus()) << name;
+            EXPECT_EQ(edgeColour(), platform::kDarkBlue) << name;
+            EXPECT_NE(unfocused, platform::kDarkBlue) << name;
+            ++checked;
+        }
+        window->hide();
+    }
+    EXPECT_GE(checked, 10);
 }
 
 // A compositor asked to maximize a window of a fixed size must not end the program, and the
