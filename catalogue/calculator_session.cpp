@@ -20,7 +20,8 @@ void CalculatorSession::select(std::string_view nodeText) {
     m_def = entry.calculator;
     if (!entry.empty()) {
         m_view.setNotes(notesText(entry.notes()));
-        m_view.setFrame(entry.figureFrame());
+        m_figure = entry.figure();
+        m_view.setFrame(m_figure);
     }
     if (entry.calculator) {
         const CalculatorDef& d = *entry.calculator;
@@ -237,7 +238,9 @@ void CalculatorSession::showWhetherResultIsStale() {
 
 void CalculatorSession::activate(std::string_view programFolder) {
     m_view.setMovie(std::string(programFolder) + std::string(kFigureMovie));
-    m_view.setFrame(0);
+    // The figure of the entry shown last, not frame 0: an empty panel beside its notes and rows
+    // looked broken (0 before anything was chosen).
+    m_view.setFrame(m_figure);
 }
 
 std::string CalculatorSession::rowLetter(int row) const {

@@ -136,6 +136,7 @@ private:
     std::optional<std::pair<std::string, std::string>> m_result;
     std::string m_message;
     bool m_writing = false;
+    int m_figure = 0; // the figure of the entry shown last
 };
 
 } // namespace catalogue

@@ -49,8 +49,14 @@ struct CatalogueEntry {
     const ReferenceSheet* sheet = nullptr;
     std::string_view notes() const;
     int figureFrame() const;
+    // The figure the calculator window shows for the entry: its frame, or for an entry without
+    // one (frame 0: the sheets but one, three calculators) a picture of its kind.
+    int figure() const;
     bool empty() const { return !calculator && !sheet; }
 };
+
+// The picture of an entry whose frame is 0, by its node text; 0 for any other text.
+int pictureWithoutFrame(std::string_view nodeText);
 
 // Looks a node's text up among the leaves, in catalogue order, by exact comparison.
 CatalogueEntry findEntry(std::string_view nodeText);

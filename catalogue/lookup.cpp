@@ -52,6 +52,12 @@ int CatalogueEntry::figureFrame() const {
     return calculator ? calculator->figureFrame : sheet ? sheet->figureFrame : 0;
 }
 
+int CatalogueEntry::figure() const {
+    if (empty() || figureFrame() != 0)
+        return figureFrame();
+    return pictureWithoutFrame(calculator ? calculator->nodeText : sheet->nodeText);
+}
+
 CatalogueEntry findEntry(std::string_view nodeText) {
     auto it = index().entries.find(nodeText);
     return it == index().entries.end() ? CatalogueEntry{} : it->second;

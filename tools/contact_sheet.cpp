@@ -23,15 +23,18 @@ int main(int argc, char** argv) {
     platform::mapWindowsFontFamilies();
 
     std::map<int, QStringList> users;
+    auto shows = [&](std::string_view entry) {
+        users[catalogue::findEntry(entry).figure()]
+            << QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size()));
+    };
     for (const catalogue::CalculatorDef& d : catalogue::calculatorDefs())
-        users[d.figureFrame] << QString::fromUtf8(d.nodeText.data(),
-                                                  static_cast<qsizetype>(d.nodeText.size()));
+        shows(d.nodeText);
     for (const catalogue::ReferenceSheet& s : catalogue::referenceSheets())
-        if (s.figureFrame > 0)
-            users[s.figureFrame] << QString::fromUtf8(s.nodeText.data(),
-                                                      static_cast<qsizetype>(s.nodeText.size()));
+        shows(s.nodeText);
 
-    constexpr int columns = 6, tileW = 220, tileH = 230, rows = (48 + columns - 1) / columns;
+    const int figures = users.rbegin()->first;
+    constexpr int columns = 6, tileW = 220, tileH = 230;
+    const int rows = (figures + columns - 1) / columns;
     QImage sheet(columns * tileW, rows * tileH, QImage::Format_RGB32);
     sheet.fill(QColor(0xEC, 0xEF, 0xF1));
     QPainter p(&sheet);
@@ -40,7 +43,7 @@ int main(int argc, char** argv) {
     p.setFont(font);
     platform::FigurePlayer player;
     player.resize(200, 170);
-    for (int frame = 1; frame <= 48; ++frame) {
+    for (int frame = 1; frame <= figures; ++frame) {
         const int x = ((frame - 1) % columns) * tileW + 10, y = ((frame - 1) / columns) * tileH + 10;
         player.setFrame(frame);
         p.drawPixmap(x, y, player.grab());

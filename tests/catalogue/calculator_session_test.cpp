@@ -189,13 +189,24 @@ TEST(Message, SaysWhichRowsTheCalculatorSolvesFrom) {
     EXPECT_EQ(w.view.messageHint(), "");
 }
 
-TEST(Activation, SetsTheMovieThenFrameZero) {
+// Each showing sets the movie and the figure of the entry shown last: frame 0 before any, and
+// the last entry's still after a category was clicked (which changes no figure).
+TEST(Activation, SetsTheMovieThenTheFigureShownLast) {
     Window w;
-    w.session.select("正方形");
     w.session.activate("/opt/qiaojiang");
     EXPECT_EQ(w.view.movie(), "/opt/qiaojiang/hsjs.lnk");
     EXPECT_EQ(w.view.frame(), 0);
+    w.session.select("正方形");
+    w.view.setFrame(-1);
+    w.session.activate("/opt/qiaojiang");
+    EXPECT_EQ(w.view.frame(), 2);
     EXPECT_EQ(w.session.rowCount(), 3);
+    w.session.select("长度");
+    EXPECT_EQ(w.view.frame(), 49) << "a sheet's picture";
+    w.session.select("通用单位换算");
+    w.view.setFrame(-1);
+    w.session.activate("/opt/qiaojiang");
+    EXPECT_EQ(w.view.frame(), 49);
 }
 
 } // namespace

@@ -177,11 +177,36 @@ TEST(Catalogue, NotesTextsJoinLinesWithCrLf) {
     EXPECT_EQ(notesLines(findEntry("二分之一时间常数").notes()).size(), 5u);
 }
 
+// Every entry shows a figure: its own frame, else (the sheets but one, three calculators) the
+// picture of its kind.
 TEST(Catalogue, FiguresOfTheSheets) {
     for (const ReferenceSheet& s : referenceSheets())
         EXPECT_EQ(s.figureFrame, s.nodeText == "管材最小弯曲半径" ? 43 : 0) << s.nodeText;
     EXPECT_EQ(findEntry("球体").figureFrame(), findEntry("圆形").figureFrame());
     EXPECT_EQ(findEntry("直角三角形").figureFrame(), 1);
+    const std::pair<std::string_view, int> shown[] = {
+        {"长度", 49},
+        {"常用金属材料比重", 49},
+        {"色环电阻识别", 50},
+        {"电压", 51},
+        {"电功率", 51},
+        {"简易计算器", 52},
+        {"常用金属型材重量计算", 53},
+        {"铜芯导线安全载流量", 54},
+        {"铝芯导线安全载流量", 54},
+        {"管材最小弯曲半径", 43},
+        {"直角三角形", 1},
+        {"数的多次方和多次方根", 55},
+        {"以N为底的对数", 56},
+        {"以e为底的对数", 56},
+        {"常用计算", 0}, // a category shows none of its own
+    };
+    for (const auto& [entry, figure] : shown)
+        EXPECT_EQ(findEntry(entry).figure(), figure) << entry;
+    for (const ReferenceSheet& s : referenceSheets())
+        EXPECT_GT(findEntry(s.nodeText).figure(), 0) << s.nodeText;
+    for (const CalculatorDef& d : calculatorDefs())
+        EXPECT_GT(findEntry(d.nodeText).figure(), 0) << d.nodeText;
 }
 
 } // namespace

@@ -19,14 +19,14 @@ int inkedPixels(platform::FigurePlayer& player) {
     return inked;
 }
 
-TEST(Figures, EveryFrameInUseDrawsAPicture) {
+TEST(Figures, EveryFigureInUseDrawsAPicture) {
     std::set<int> frames;
     for (const catalogue::CalculatorDef& d : catalogue::calculatorDefs())
-        frames.insert(d.figureFrame);
+        frames.insert(catalogue::findEntry(d.nodeText).figure());
     for (const catalogue::ReferenceSheet& s : catalogue::referenceSheets())
-        frames.insert(s.figureFrame);
-    frames.erase(0);
-    EXPECT_EQ(frames.size(), 48u);
+        frames.insert(catalogue::findEntry(s.nodeText).figure());
+    EXPECT_EQ(frames.count(0), 0u) << "every entry shows a figure";
+    EXPECT_EQ(frames.size(), 56u);
     platform::FigurePlayer player;
     player.resize(200, 170);
     for (int frame : frames) {
@@ -39,7 +39,7 @@ TEST(Figures, EveryFrameInUseDrawsAPicture) {
 TEST(Figures, AFrameWithoutAPictureShowsTheEmptyPanel) {
     platform::FigurePlayer player;
     player.resize(200, 170);
-    for (int frame : {0, 49, -3, 1 << 30}) {
+    for (int frame : {0, 57, -3, 1 << 30}) {
         player.setFrame(frame);
         EXPECT_FALSE(player.hasPicture()) << frame;
         EXPECT_EQ(inkedPixels(player), 0) << frame;
@@ -83,7 +83,7 @@ QRect inkBox(const QImage& image) {
 // Every letter of every figure can be read: its box lies inside the picture and touches no
 // other letter and no line of the drawing (areas that are only filled may hold letters).
 TEST(Figures, EveryLetterStandsClearOfLinesAndOtherLetters) {
-    for (int frame = 1; frame <= 48; ++frame) {
+    for (int frame = 1; frame <= 56; ++frame) {
         QFile file(platform::FigurePlayer::framePath(frame));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << frame;
         const QString svg = QString::fromUtf8(file.readAll());

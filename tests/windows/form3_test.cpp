@@ -161,7 +161,7 @@ TEST(Form3, SheetGivesTheExpressionRows) {
     EXPECT_EQ(w.text(2), QStringLiteral("5"));
 }
 
-TEST(Form3, BackKeepsEverythingButTheFrame) {
+TEST(Form3, BackKeepsEverythingAndTheFigureShows) {
     Window w;
     QSignalSpy back(&w.form, &Form3::backRequested);
     w.clickNode(QStringLiteral("长方形"));
@@ -171,7 +171,8 @@ TEST(Form3, BackKeepsEverythingButTheFrame) {
     EXPECT_EQ(back.count(), 1);
     w.form.hide();
     w.form.show();
-    EXPECT_EQ(w.player()->frame(), 0);
+    EXPECT_EQ(w.player()->frame(), 3);
+    EXPECT_TRUE(w.player()->hasPicture()) << "the figure is there again after the return";
     EXPECT_TRUE(w.player()->movie().endsWith(QStringLiteral("/hsjs.lnk")));
     EXPECT_EQ(w.text(2), QStringLiteral("3"));
     EXPECT_TRUE(

@@ -636,6 +636,72 @@ frames[48] = svg(circle(30, 85, 14, fill="white"), path("M22,85 Q26,77 30,85 T38
                  text(30, 62, "F"), text(92, 32, "L"), text(178, 90, "C"), text(95, 118, "R", DIM),
                  text(100, 155, "R = 2πF·L = 10⁶ / (2πF·C)", INK, 12))
 
+
+# 49 to 54: the reference sheets, one picture for each kind of sheet (the sheets had none);
+# 55 and 56 the calculators that had none either.
+# 49 the unit conversions: a rule marked in centimetres over one marked in inches.
+CM, IN = 14.0, 14.0 * 2.54
+frames[49] = svg(poly([(20, 38), (180, 38), (180, 68), (20, 68)], fill=FILL),
+                 poly([(20, 84), (180, 84), (180, 114), (20, 114)], fill=SHADE),
+                 *[line(30 + k * CM, 38, 30 + k * CM, 38 + (14 if k % 5 == 0 else 8), INK, 1) for k in range(11)],
+                 *[line(30 + k * IN, 114, 30 + k * IN, 114 - 14, INK, 1) for k in range(5)],
+                 line(30 + IN, 68, 30 + IN, 84, DIM, 1, dash=True),
+                 text(172, 62, "cm", DIM, 11), text(172, 106, "in", DIM, 11),
+                 text(100, 20, "1 km = 1000 m", INK, 12), text(100, 145, "1 in = 2.54 cm", INK, 12))
+
+# 50 色环电阻识别: a resistor with its four colour bands, what each band means beneath it.
+BANDS = [(72, "#8B4513", "1"), (88, "#111111", "0"), (104, "#D32F2F", "×10²"), (128, "#C9A227", "±5%")]
+frames[50] = svg(line(12, 70, 52, 70), line(148, 70, 188, 70),
+                 path("M60,52 L140,52 Q150,52 150,62 L150,78 Q150,88 140,88 L60,88 Q50,88 50,78 L50,62 Q50,52 60,52 Z",
+                      fill="#F3DDB3"),
+                 *[poly([(x - 4, 52), (x + 4, 52), (x + 4, 88), (x - 4, 88)], fill=c, color=c, w=0.5) for x, c, _ in BANDS],
+                 *[text(x, 110 + (14 if k % 2 else 0), label, DIM, 11) for k, (x, _, label) in enumerate(BANDS)],
+                 text(100, 156, "10 × 10² Ω = 1 kΩ", INK, 12))
+
+# 51 the electrical units: a source, a resistor, an ammeter in the loop and a voltmeter across R.
+frames[51] = svg(path("M30,40 L82,40 M118,40 L170,40 L170,73 M170,97 L170,130 L30,130 L30,89 M30,81 L30,40"),
+                 line(18, 81, 42, 81, w=2.2), line(24, 89, 36, 89, w=2.2), text(50, 90, "U", DIM),
+                 resistor(100, 40, label="R"), circle(170, 85, 12, fill="white"), text(170, 90, "A", INK, 12),
+                 path("M70,40 L70,90 L88,90 M112,90 L130,90 L130,40", w=1), circle(100, 90, 12, fill="white"),
+                 text(100, 95, "V", INK, 12), text(100, 155, "U = I·R，P = U·I", INK, 12))
+
+# 52 简易计算器: a pocket calculator.
+frames[52] = svg(path("M62,12 L138,12 Q146,12 146,20 L146,150 Q146,158 138,158 L62,158 Q54,158 54,150 L54,20 "
+                      "Q54,12 62,12 Z", fill=FILL),
+                 poly([(64, 22), (136, 22), (136, 48), (64, 48)], fill="white"), text(130, 41, "3+2=5", INK, 13, "end"),
+                 *[poly([(64 + c * 19, 58 + r * 24), (78 + c * 19, 58 + r * 24), (78 + c * 19, 74 + r * 24),
+                         (64 + c * 19, 74 + r * 24)], fill="white", w=1) for r in range(4) for c in range(4)])
+
+# 53 常用金属型材重量计算: the sections of an angle, a channel, a beam, a bar and a tube.
+frames[53] = svg(poly([(18, 24), (28, 24), (28, 62), (60, 62), (60, 72), (18, 72)]),
+                 poly([(78, 24), (120, 24), (120, 33), (88, 33), (88, 63), (120, 63), (120, 72), (78, 72)]),
+                 poly([(138, 24), (182, 24), (182, 32), (164, 32), (164, 64), (182, 64), (182, 72), (138, 72),
+                       (138, 64), (156, 64), (156, 32), (138, 32)]),
+                 circle(55, 110, 20), circle(135, 110, 22), circle(135, 110, 15, fill="white"),
+                 text(100, 158, "G = ρ·V", INK, 12))
+
+# 54 the wire sheets: a stranded conductor in its insulation; its section S carries the current.
+STRANDS = [(0, 0)] + [pt(0, 0, 18, 60 * k) for k in range(6)]
+frames[54] = svg(circle(100, 75, 56, fill="#FFE0B2"), circle(100, 75, 30, fill="white", w=1),
+                 *[circle(100 + x, 75 + y, 9, fill="#D99A5B", w=1) for x, y in STRANDS],
+                 text(172, 30, "S", DIM), line(121, 54, 160, 32, DIM, 0.8),
+                 text(100, 155, "S (mm²) → I (A)", INK, 12))
+
+# 55 数的多次方和多次方根: a power curve and its root, mirrored in the diagonal.
+power = " ".join(f"L{f(30 + x * 130)},{f(140 - x ** 2.2 * 115)}" for x in [k / 24 for k in range(1, 25)])
+root = " ".join(f"L{f(30 + x ** 2.2 * 115)},{f(140 - x * 130)}" for x in [k / 24 for k in range(1, 25)])
+frames[55] = svg(line(30, 150, 30, 12, INK, 1), line(20, 140, 185, 140, INK, 1), arrow(30, 10, -math.pi / 2, INK),
+                 arrow(187, 140, 0, INK), line(30, 140, 150, 20, DIM, 0.6, dash=True),
+                 path("M30,140 " + power, color=INK, w=1.6), path("M30,140 " + root, color=DIM, w=1.6),
+                 text(160, 104, "xⁿ", INK, 13), text(58, 46, "ⁿ√x", DIM, 13), text(40, 160, "0", INK, 11))
+
+# 56 the logarithms: log x rising slowly through (1, 0), the base's own point at (N, 1).
+logs = " ".join(f"L{f(30 + x * 15)},{f(110 - math.log(x) * 40)}" for x in [0.09 + k * 0.2 for k in range(1, 51)])
+frames[56] = svg(line(30, 160, 30, 12, INK, 1), line(20, 110, 185, 110, INK, 1), arrow(30, 10, -math.pi / 2, INK),
+                 arrow(187, 110, 0, INK), path(f"M{f(30 + 0.09 * 15)},{f(110 - math.log(0.09) * 40)} " + logs),
+                 line(30 + math.e * 15, 110, 30 + math.e * 15, 70, DIM, 0.6, dash=True), text(71, 125, "e", DIM, 12),
+                 text(45, 125, "1", INK, 11), text(140, 40, "y = logN x", INK, 12), text(150, 142, "ln x = loge x", DIM, 11))
+
 os.makedirs(out_dir, exist_ok=True)
 for n, body in sorted(frames.items()):
     with open(os.path.join(out_dir, f"frame{n}.svg"), "w", encoding="utf-8") as fh:
