@@ -3,6 +3,7 @@
 #include "catalogue/form3.h"
 #include "platform/qt_dialogs.h"
 #include "platform/shell_launcher.h"
+#include "platform/window_place.h"
 #include "search/search_window.h"
 #include "shell/form1.h"
 #include "shell/form2.h"
@@ -23,6 +24,7 @@ Navigator::~Navigator() = default;
 
 void Navigator::start(const StartRequest& request) {
     if (request.window == StartRequest::Window::Main) {
+        platform::placeCentred(m_form1.get());
         m_form1->show();
         return;
     }
@@ -50,6 +52,7 @@ void Navigator::fulfil(const StartRequest& request) {
     }
     QWidget* shown = visibleWindow();
     if (!shown) {
+        platform::placeCentred(m_form1.get());
         m_form1->show();
         shown = m_form1.get();
     }
@@ -68,8 +71,7 @@ void Navigator::showCalculator() {
         m_form3 = std::make_unique<catalogue::Form3>();
         connect(m_form3.get(), &catalogue::Form3::backRequested, this, [this] { backToMain(m_form3.get()); });
     }
-    if (QWidget* from = visibleWindow())
-        from->hide();
+    makeWayFor(m_form3.get());
     m_form3->show();
     m_form3->activateWindow();
 }
@@ -83,11 +85,19 @@ void Navigator::showSearch() {
         connect(m_search.get(), &search::SearchWindow::backRequested, this,
                 [this] { backToMain(m_search.get()); });
     }
-    if (QWidget* from = visibleWindow())
-        from->hide();
+    makeWayFor(m_search.get());
     m_dialogs->setParent(m_search.get());
     m_search->show();
     m_search->activateWindow();
+}
+
+void Navigator::makeWayFor(QWidget* next) {
+    if (QWidget* from = visibleWindow()) {
+        platform::placeInPlaceOf(next, from);
+        from->hide();
+    } else {
+        platform::placeCentred(next);
+    }
 }
 
 void Navigator::registerProgram() {
@@ -97,6 +107,7 @@ void Navigator::registerProgram() {
 
 void Navigator::backToMain(QWidget* from) {
     m_dialogs->setParent(m_form1.get());
+    platform::placeInPlaceOf(m_form1.get(), from);
     m_form1->show();
     m_form1->activateWindow();
     from->hide();
@@ -111,6 +122,7 @@ void Navigator::leave() {
     if (m_search)
         m_search->hide();
     m_form2 = std::make_unique<shell::Form2>();
+    platform::placeInPlaceOf(m_form2.get(), m_form1.get());
     connect(m_form2.get(), &shell::Form2::finished, this, &Navigator::finished);
     m_form2->show();
 }

@@ -25,7 +25,8 @@ namespace app {
 
 // Leads the user between the windows: exactly one of the main window and the working windows is
 // visible at a time, until the farewell. A working window is made the first time it is wanted and
-// afterwards only hidden and shown, so what it holds lives until the program ends.
+// afterwards only hidden and shown, so what it holds lives until the program ends. Each window
+// is shown where the one before it was.
 class Navigator : public QObject {
     Q_OBJECT
 public:
@@ -51,6 +52,9 @@ private:
     void showSearch();
     // The window visible now, or nullptr during the farewell.
     QWidget* visibleWindow() const;
+    // The visible window goes, and `next` (about to be shown) takes its place on the screen; with
+    // none visible, the middle of the screen.
+    void makeWayFor(QWidget* next);
     void registerProgram();
     void backToMain(QWidget* from);
     void leave();

@@ -72,23 +72,23 @@ Form3::Form3(History history, search::CalculatorOptions options, QWidget* parent
     : QWidget(parent), m_history(std::move(history)), m_options(std::move(options)) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("巧匠宝典 — 数据计算"));
-    platform::keepDesignSize(this, {740, 527});
+    QWidget* surface = platform::keepDesignSize(this, {740, 527});
     setAutoFillBackground(true);
     platform::setColour(this, QPalette::Window, kBackground);
 
-    TreeView1 = new QTreeWidget(this);
+    TreeView1 = new QTreeWidget(surface);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setGeometry(8, 8, 201, 513);
     TreeView1->setHeaderHidden(true);
     TreeView1->setFont(songti(9));
     TreeView1->setIndentation(16);
 
-    Label1 = label(this, "Label1", QStringLiteral("巧匠宝典 V1.0"), {328, 8, 297, 25}, songti(14, true),
+    Label1 = label(surface, "Label1", QStringLiteral("巧匠宝典 V1.0"), {328, 8, 297, 25}, songti(14, true),
                    platform::kOrangeBrown);
     Label2 =
-        label(this, "Label2", QStringLiteral("简单说明及备注"), {384, 40, 153, 25}, songti(12), kHeading);
+        label(surface, "Label2", QStringLiteral("简单说明及备注"), {384, 40, 153, 25}, songti(12), kHeading);
 
-    Text1 = new QPlainTextEdit(this);
+    Text1 = new QPlainTextEdit(surface);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(216, 64, 513, 153);
     Text1->setFont(songti(10.5));
@@ -97,32 +97,32 @@ Form3::Form3(History history, search::CalculatorOptions options, QWidget* parent
     platform::setColour(Text1, QPalette::Text, platform::kDarkBlue);
     platform::setColour(Text1, QPalette::Base, platform::kLightCyan);
 
-    Picture1 = new QWidget(this);
+    Picture1 = new QWidget(surface);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(216, 224, 200, 170);
     ShockwaveFlash1 = new platform::FigurePlayer(Picture1);
     ShockwaveFlash1->setGeometry(0, 0, 200, 170);
 
-    Picture2 = new QWidget(this);
+    Picture2 = new QWidget(surface);
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->setGeometry(424, 224, 305, 250);
     Picture2->setAutoFillBackground(true);
     platform::setColour(Picture2, QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
 
     Label3 =
-        label(this, "Label3",
+        label(surface, "Label3",
               QStringLiteral("    请在指定位置输入单位统一的合法已知数据，然后点击计算按钮即可得到对应结果！ "
                              "木鱼山 ▄︻┳一· "),
               {216, 400, 201, 65}, songti(9));
     Label3->setWordWrap(true);
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label5 = label(this, "Label5", QString(), {216, 472, 201, 49}, songti(9, true), kMessage);
+    Label5 = label(surface, "Label5", QString(), {216, 472, 201, 49}, songti(9, true), kMessage);
     Label5->setWordWrap(true);
     Label5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    计算 = button(this, "计算", "计 算", 424);
-    Command2 = button(this, "Command2", "清 除", 532);
-    Command1 = button(this, "Command1", "返 回", 640);
+    计算 = button(surface, "计算", "计 算", 424);
+    Command2 = button(surface, "Command2", "清 除", 532);
+    Command1 = button(surface, "Command1", "返 回", 640);
 
     // Values with their units, and the length unit they are computed in, beside the notes' heading.
     Check1 = new QCheckBox(QString::fromUtf8(kUnitsBox), this);

@@ -95,11 +95,11 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
       m_dialogs(dialogs) {
     setObjectName(QStringLiteral("查找"));
     setWindowTitle(QStringLiteral("巧匠宝典 — 资料查找"));
-    platform::keepDesignSize(this, {740, 527});
+    QWidget* surface = platform::keepDesignSize(this, {740, 527});
     setAutoFillBackground(true);
     setColour(this, QPalette::Window, kLavender);
 
-    Label3 = new QLabel(QStringLiteral("巧匠宝典V1.0"), this);
+    Label3 = new QLabel(QStringLiteral("巧匠宝典V1.0"), surface);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setGeometry(200, 16, 305, 25);
     Label3->setFont(face("宋体", 18, true));
@@ -107,7 +107,7 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     setColour(Label3, QPalette::WindowText, kOrangeBrown);
 
     // Smart matching, in the free corner above the frame; off unless the user turned it on.
-    智能匹配 = new QCheckBox(QString::fromUtf8(kSmartCaption), this);
+    智能匹配 = new QCheckBox(QString::fromUtf8(kSmartCaption), surface);
     智能匹配->setObjectName(QStringLiteral("智能匹配"));
     智能匹配->setGeometry(544, 22, 185, 24);
     智能匹配->setFont(face("宋体", 11, true));
@@ -115,7 +115,7 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     setColour(智能匹配, QPalette::WindowText, kDarkBlue);
     connect(智能匹配, &QCheckBox::toggled, this, [this](bool on) { m_options.setSmartMatching(on); });
 
-    List1 = new ResultList(this);
+    List1 = new ResultList(surface);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setMouseTracking(true);
     List1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -125,7 +125,7 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     setColour(List1, QPalette::Base, kCyan);
     setColour(List1, QPalette::Text, kDarkBlue);
 
-    Frame1 = new QGroupBox(QStringLiteral("自定义默认搜索路径"), this);
+    Frame1 = new QGroupBox(QStringLiteral("自定义默认搜索路径"), surface);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(544, 51, 185, 145);
     Frame1->setFont(face("宋体", 12, true));
@@ -139,7 +139,7 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     Dir1->setGeometry(2, 42, 182, 104);
     Dir1->setFont(face("宋体", 9));
 
-    Label1 = new QLabel(QString::fromUtf8(kSearchPrompt), this);
+    Label1 = new QLabel(QString::fromUtf8(kSearchPrompt), surface);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(544, 199, 185, 79);
     Label1->setFont(face("新宋体", 14.25, true));
@@ -162,8 +162,8 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
         {&退出, "退出", "返     回", {544, 440, 185, 32}, face("黑体", 14.25, true), false},
     };
     for (const auto& b : buttons)
-        *b.button =
-            button(b.inFrame ? static_cast<QWidget*>(Frame1) : this, b.name, b.caption, b.geometry, b.font);
+        *b.button = button(b.inFrame ? static_cast<QWidget*>(Frame1) : surface, b.name, b.caption, b.geometry,
+                           b.font);
     mnuFindFiles->setDefault(true);
     const struct {
         QLineEdit** box;
@@ -178,7 +178,7 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
         {&Text1, "Text1", {8, 480, 721, 33}, face("宋体", 15), kDarkBlue, true},
     };
     for (const auto& b : boxes) {
-        *b.box = box(this, b.name, b.geometry, b.font);
+        *b.box = box(surface, b.name, b.geometry, b.font);
         (*b.box)->setReadOnly(b.readOnly);
         setColour(*b.box, QPalette::Text, b.text);
     }

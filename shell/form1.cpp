@@ -29,10 +29,12 @@ QFont songti(double points, bool bold = false) {
 Form1::Form1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(kMainWindowTitle));
-    platform::keepDesignSize(this, {670, 460});
-    setMouseTracking(true);
+    m_surface = platform::keepDesignSize(this, {670, 460});
+    // The window's own surface: its background is painted there, and movement over it counts.
+    m_surface->setMouseTracking(true);
+    m_surface->installEventFilter(this);
 
-    Picture1 = new PrintPanel(this);
+    Picture1 = new PrintPanel(m_surface);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(0, 0, 500, 460);
     Picture1->setFont(songti(12));
@@ -44,7 +46,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     ShockwaveFlash1 = new platform::AnimationPlayer(Picture1);
     ShockwaveFlash1->setGeometry(0, 0, 500, 460);
 
-    Picture2 = new QWidget(this);
+    Picture2 = new QWidget(m_surface);
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->setGeometry(504, 16, 162, 241);
     Picture2->setAttribute(Qt::WA_NoMousePropagation);
@@ -93,9 +95,12 @@ void Form1::showEvent(QShowEvent* event) {
                                   QString::fromUtf8(kAnimationMovie));
 }
 
-void Form1::mouseMoveEvent(QMouseEvent* event) {
-    ShockwaveFlash1->show();
-    QWidget::mouseMoveEvent(event);
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_surface && event->type() == QEvent::MouseMove)
+        ShockwaveFlash1->show();
+    else if (watched == m_surface && event->type() == QEvent::Paint)
+        paintBackground();
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::keyPressEvent(QKeyEvent* event) {
@@ -119,13 +124,14 @@ void Form1::closeEvent(QCloseEvent* event) {
 }
 
 // The background: a quiet drafting sheet in blue-grey, fading downwards.
-void Form1::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
+void Form1::paintBackground() {
+    QPainter p(m_surface);
+    const QRect all = m_surface->rect();
+    QLinearGradient g(0, 0, 0, all.height());
     g.setColorAt(0, QColor(0xDC, 0xE6, 0xF0));
     g.setColorAt(1, QColor(0xB4, 0xC6, 0xDA));
-    p.fillRect(rect(), g);
-    platform::paintDraftingGrid(p, rect(), 12,
+    p.fillRect(all, g);
+    platform::paintDraftingGrid(p, all, 12,
                                 {QPen(QColor(255, 255, 255, 60), 1), QPen(QColor(255, 255, 255, 140), 1)});
     p.setPen(QColor(0x5A, 0x70, 0x88));
     QFont f(QStringLiteral("楷体"));

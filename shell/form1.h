@@ -35,15 +35,16 @@ signals:
     void leaveRequested();        // 离    开, or the close box
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void showHelp();
+    void paintBackground();
 
+    QWidget* m_surface;
     PrintPanel* Picture1;
     platform::AnimationPlayer* ShockwaveFlash1;
     QWidget* Picture2;

@@ -97,10 +97,12 @@ TEST(FocusFrames, EveryFocusableControlShowsItsFocus) {
             QWidget* other = controls[(i + 1) % controls.size()];
             const std::string name = control->objectName().isEmpty() ? control->metaObject()->className()
                                                                      : control->objectName().toStdString();
+            // The whole surface, also where a small screen leaves it scrolled out of view.
             auto edgeColour = [&] {
-                const QImage picture = window->grab().toImage();
+                QWidget* surface = window->findChild<QWidget*>(QStringLiteral("designSurface"));
+                const QImage picture = surface->grab().toImage();
                 const qreal ratio = picture.devicePixelRatio();
-                const QPoint at = control->mapTo(window, QPoint(control->width() / 2, 0));
+                const QPoint at = control->mapTo(surface, QPoint(control->width() / 2, 0));
                 return QColor(picture.pixel(qRound(at.x() * ratio), qRound(at.y() * ratio)));
             };
             other->setFocus();

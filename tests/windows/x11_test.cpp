@@ -22,15 +22,18 @@ struct Seen {
 };
 
 Seen look(QWidget* w) {
-    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    // Within the window itself: under a window manager its place on the screen may fall between
+    // two pixels of a scaled screen. Only what is in view: on a small screen the window scrolls.
+    const QRect part = w->visibleRegion().boundingRect();
+    const QPoint at = w->mapTo(w->window(), part.topLeft());
     QScreen* screen = w->screen();
     const QImage::Format format = screen->depth() == 16 ? QImage::Format_RGB16 : QImage::Format_RGB32;
     Seen seen;
-    seen.onScreen = screen->grabWindow(0, at.x(), at.y(), w->width(), w->height())
+    seen.onScreen = screen->grabWindow(w->window()->winId(), at.x(), at.y(), part.width(), part.height())
                         .toImage()
                         .convertToFormat(format)
                         .convertToFormat(QImage::Format_RGB32);
-    seen.painted = w->grab().toImage().convertToFormat(format).convertToFormat(QImage::Format_RGB32);
+    seen.painted = w->grab(part).toImage().convertToFormat(format).convertToFormat(QImage::Format_RGB32);
     return seen;
 }
 
