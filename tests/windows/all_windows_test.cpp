@@ -3,6 +3,7 @@
 #include "app/navigator.h"
 #include "app/single_instance.h"
 #include "catalogue/form3.h"
+#include "platform/fixed_window.h"
 #include "platform/window_style.h"
 #include "search/search_window.h"
 #include "shell/form1.h"
@@ -116,6 +117,25 @@ TEST(FocusFrames, EveryFocusableControlShowsItsFocus) {
         window->hide();
     }
     EXPECT_GE(checked, 10);
+}
+
+// A window takes its designed size where it fits, else as much of the screen as there is, with
+// room for the scroll bars its surface then needs.
+TEST(FittedSize, IsTheDesignedSizeWhereItFitsElseTheScreen) {
+    const QMargins frame(1, 20, 1, 1);
+    const struct {
+        QSize available, fitted;
+    } cases[] = {
+        {{1600, 1200}, {740, 527}}, {{742, 548}, {740, 527}}, // exactly
+        {{910, 512}, {756, 491}},  // 1366 x 768 at 1.5: too low, a bar down the side
+        {{640, 450}, {638, 429}},  // 1280 x 900 at 2: too narrow and too low
+        {{700, 1000}, {698, 543}}, // too narrow, a bar along the bottom
+        {{750, 540}, {748, 519}},  // too low by a little: the side bar makes it too narrow too
+        {{730, 560}, {728, 539}},  // too narrow, and too low once the bottom bar is there: both
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::fittedWindowSize({740, 527}, c.available, frame, 16), c.fitted)
+            << c.available.width() << "x" << c.available.height();
 }
 
 // A compositor asked to maximize a window of a fixed size must not end the program, and the
