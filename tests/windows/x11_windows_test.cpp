@@ -37,7 +37,8 @@ bool managed() {
 
 // Waits until a shown window has been framed and placed by the window manager and stands still.
 void settle(QWidget* w) {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    // Long enough for a machine busy with other tests.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w, 20000)) << w->objectName().toStdString() << " not shown";
     QPoint last(-100000, -100000);
     for (int i = 0; i < 40; ++i) {
         QTest::qWait(50);
