@@ -35,12 +35,49 @@ bool managed() {
     return QGuiApplication::platformName() == QLatin1String("xcb") && std::getenv("QJ_WINDOW_MANAGER");
 }
 
+xcb_connection_t* x11() {
+    auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return native ? native->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name),
+                              nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+std::vector<uint32_t> property(xcb_connection_t* c, xcb_window_t w, const char* name) {
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, atom(c, name), XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+                               nullptr),
+        &std::free);
+    if (!reply || reply->format != 32)
+        return {};
+    const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    return std::vector<uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+// The state the window manager gives a window (WM_STATE: 1 while it manages it as shown), or -1
+// when it has given none or taken it back.
+int wmState(QWidget* w) {
+    const std::vector<uint32_t> state = property(x11(), static_cast<xcb_window_t>(w->winId()), "WM_STATE");
+    return state.empty() ? -1 : static_cast<int>(state[0]);
+}
+
+// Waits for the window manager, which on a machine busy with other tests may be seconds behind.
+void waitForWindowManager(QWidget* w, bool shown) {
+    for (int i = 0; i < 400 && managed() && (wmState(w) == 1) != shown; ++i)
+        QTest::qWait(50);
+}
+
 // Waits until a shown window has been framed and placed by the window manager and stands still.
 void settle(QWidget* w) {
-    // Long enough for a machine busy with other tests.
+    waitForWindowManager(w, true);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w, 20000)) << w->objectName().toStdString() << " not shown";
     QPoint last(-100000, -100000);
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 200; ++i) {
         QTest::qWait(50);
         if (w->frameGeometry().topLeft() == last && w->frameGeometry() != w->geometry())
             return;
@@ -58,25 +95,8 @@ void click(QWidget* window, const char* button) {
     if (auto* area = window->findChild<QScrollArea*>(QStringLiteral("designArea")))
         area->ensureWidgetVisible(b, 0, 0);
     QTest::mouseClick(b, Qt::LeftButton);
-}
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name),
-                              nullptr),
-        &std::free);
-    return reply ? reply->atom : XCB_ATOM_NONE;
-}
-
-std::vector<uint32_t> property(xcb_connection_t* c, xcb_window_t w, const char* name) {
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, atom(c, name), XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
-                               nullptr),
-        &std::free);
-    if (!reply || reply->format != 32)
-        return {};
-    const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-    return std::vector<uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+    if (!window->isVisible())
+        waitForWindowManager(window, false);
 }
 
 // What a pager, a key binding or a double click on the title asks of the window manager.
@@ -95,11 +115,6 @@ void askForState(xcb_connection_t* c, QWidget* w, const char* state1, const char
     xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(c);
-}
-
-xcb_connection_t* x11() {
-    auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return native ? native->connection() : nullptr;
 }
 
 // Moves a window as the user does, through the window manager (as a pager asks it to): its frame's
@@ -173,12 +188,13 @@ TEST(OnX11, EachWindowAppearsWhereTheLastOneWas) {
             const bool room =
                 QRect(placed.topLeft(), main->frameGeometry().size()).intersected(area).size() ==
                 main->frameGeometry().size();
-            if (room)
+            if (room) {
                 EXPECT_EQ(main->frameGeometry().topLeft(), placed.topLeft())
                     << "back where it was, round " << round << ": " << main->frameGeometry().x() << ","
                     << main->frameGeometry().y() << " " << main->frameGeometry().width() << "x"
                     << main->frameGeometry().height() << " for " << placed.x() << "," << placed.y() << " "
                     << placed.width() << "x" << placed.height();
+            }
         }
     }
 
@@ -264,7 +280,7 @@ TEST(OnX11, EveryControlCanBeReachedOnASmallScreen) {
         area->verticalScrollBar()->setValue(0);
         area->horizontalScrollBar()->setValue(0);
         window->activateWindow();
-        QTest::qWaitForWindowActive(window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window, 20000)) << name;
         for (int i = 0; i < 12; ++i) {
             QWidget* focused = QApplication::focusWidget();
             if (!focused)
