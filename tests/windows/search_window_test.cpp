@@ -723,15 +723,20 @@ std::string slurp(const std::string& path) {
 // Answers the move dialog when it is up: checks what the name box shows and selects, types into
 // it as a hand does, and presses Enter (or Esc).
 void answerMoveDialog(const QString& shown, const QString& selected, const QString& typed,
-                      bool cancel = false) {
-    QTimer::singleShot(100, [=] {
+                      bool cancel = false, int tries = 200) {
+    QTimer::singleShot(50, [=] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
+        auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        // Up, with the focus in its name box, as a hand finds it (a busy machine takes a while).
+        if (!name || !name->hasFocus()) {
+            if (tries > 0)
+                answerMoveDialog(shown, selected, typed, cancel, tries - 1);
+            else
+                ADD_FAILURE() << "the move dialog did not come up ready for typing";
+            return;
+        }
         EXPECT_EQ(name->text(), shown);
         EXPECT_EQ(name->selectedText(), selected);
-        EXPECT_TRUE(name->hasFocus());
         QTest::keyClicks(name, typed);
         QTest::keyClick(name, cancel ? Qt::Key_Escape : Qt::Key_Return);
     });
