@@ -125,14 +125,14 @@ Form3::Form3(History history, search::CalculatorOptions options, QWidget* parent
     Command1 = button(surface, "Command1", "返 回", 640);
 
     // Values with their units, and the length unit they are computed in, beside the notes' heading.
-    Check1 = new QCheckBox(QString::fromUtf8(kUnitsBox), this);
+    Check1 = new QCheckBox(QString::fromUtf8(kUnitsBox), surface);
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setGeometry(560, 38, 60, 24);
     Check1->setFont(songti(10.5));
     Check1->setAccessibleName(QString::fromUtf8(kUnitsBox));
     Check1->setAccessibleDescription(QStringLiteral("数值带单位输入（如 4.7k、100nF、3in），结果带单位显示"));
     Check1->setToolTip(Check1->accessibleDescription());
-    Combo1 = new QComboBox(this);
+    Combo1 = new QComboBox(surface);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setGeometry(624, 38, 105, 24);
     Combo1->setFont(songti(10.5));

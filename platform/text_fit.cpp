@@ -142,7 +142,8 @@ QString keptWithElided(const QWidget* lineEdit, const QString& kept, const QStri
     if (!edit)
         return kept + elidable;
     const QFontMetrics m(keptDesignFont(edit));
-    const int room = lineEditTextArea(edit).width() - m.horizontalAdvance(kept);
+    // A pixel or two to spare: the two parts measured apart may be a little narrower than together.
+    const int room = lineEditTextArea(edit).width() - m.horizontalAdvance(kept) - 2;
     const QString rest =
         m.horizontalAdvance(elidable) <= room ? elidable : m.elidedText(elidable, Qt::ElideLeft, room);
     // An ellipsis alone says nothing.

@@ -530,7 +530,10 @@ TEST(SearchWindowActs, TheSummaryStaysBesideTheHoveredFolder) {
         const QString shown = f.text("Text1");
         EXPECT_TRUE(shown.startsWith(summary + QStringLiteral("　　所在文件夹："))) << shown.toStdString();
         EXPECT_TRUE(platform::textFits(f.child<QWidget>("Text1"))) << shown.toStdString();
-        EXPECT_EQ(f.child<QLineEdit>("Text1")->font(), design) << "not shrunk to make room";
+        const QFont now = f.child<QLineEdit>("Text1")->font();
+        EXPECT_EQ(now, design) << "not shrunk to make room: " << now.family().toStdString() << " "
+                               << now.pointSizeF() << " for " << design.family().toStdString() << " "
+                               << design.pointSizeF();
     }
     const QString shown = f.text("Text1");
     EXPECT_TRUE(shown.contains(QStringLiteral("…"))) << shown.toStdString();
