@@ -5,7 +5,7 @@
 #include "app/single_instance.h"
 #include "platform/display_check.h"
 #include "qiaojiang/version.h"
-#include "search/folder_walk.h"
+#include "search/walk/folder_walk.h"
 
 #include <QApplication>
 #include <QTimer>

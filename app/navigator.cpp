@@ -1,10 +1,10 @@
 #include "app/navigator.h"
 
-#include "catalogue/form3.h"
-#include "platform/qt_dialogs.h"
-#include "platform/shell_launcher.h"
+#include "catalogue/window/form3.h"
+#include "desktop/qt_dialogs.h"
+#include "desktop/shell_launcher.h"
 #include "platform/window_place.h"
-#include "search/search_window.h"
+#include "search/window/search_window.h"
 #include "shell/form1.h"
 #include "shell/form2.h"
 

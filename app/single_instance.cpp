@@ -29,7 +29,7 @@ bool SingleInstance::acquire() {
     // Without blocking and never through a link: a FIFO or a link in the lock's place means no lock
     // to take, and the program starts.
     const QByteArray path = QFile::encodeName(m_path);
-    search::UniqueFd fd(open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    base::UniqueFd fd(open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     struct stat st;
     if (!fd || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search/unique_fd.h"
+#include "base/unique_fd.h"
 
 #include <QString>
 
@@ -29,7 +29,7 @@ public:
 
 private:
     QString m_path;
-    search::UniqueFd m_lock;
+    base::UniqueFd m_lock;
 };
 
 // Shows the message that a copy already runs, with its one OK button, and returns when it is closed.

@@ -1,6 +1,6 @@
 #include "app/start_request.h"
 
-#include "search/file_names.h"
+#include "search/match/file_names.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // Times the folder walk with the page cache dropped before each run, at several thread counts,
 // to choose how many folders to have in flight when the walk waits on the disk.
 //   cold_walk TREE [TEXT]     (needs the right to write /proc/sys/vm/drop_caches)
-#include "search/folder_walk.h"
+#include "search/walk/folder_walk.h"
 
 #include <unistd.h>
 

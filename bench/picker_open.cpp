@@ -1,10 +1,10 @@
 // The time from asking for the search window to seeing it, when its start folder holds a great
 // many folders (200,000 by default), and the time until the folder picker lists them all.
 //   picker_open [COUNT]     (run under a display, e.g. xvfb-run)
-#include "platform/shell_launcher.h"
-#include "search/dir_list.h"
-#include "search/search_dialogs.h"
-#include "search/search_window.h"
+#include "desktop/shell_launcher.h"
+#include "search/store/search_dialogs.h"
+#include "search/window/dir_list.h"
+#include "search/window/search_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // Times the folder walk at several thread counts on one tree and checks that every count gives
 // the same results in the same order.
 //   walk_threads TREE [TEXT [THREADS ...]]   (0 is the walk's own choice)
-#include "search/folder_walk.h"
+#include "search/walk/folder_walk.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,9 +1,9 @@
 #include "catalogue/history.h"
 
-#include "search/file_io.h"
-#include "search/qt_text.h"
-#include "search/unique_fd.h"
-#include "search/xdg_paths.h"
+#include "base/file_io.h"
+#include "base/qt_text.h"
+#include "base/unique_fd.h"
+#include "base/xdg_paths.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -27,13 +27,13 @@ QJsonObject toJson(const HistoryEntry& e);
 
 namespace {
 
-using search::toQString;
-using search::toUtf8;
+using base::toQString;
+using base::toUtf8;
 
 QJsonArray array(const std::vector<std::string>& texts) {
     QJsonArray a;
     for (const std::string& t : texts)
-        a.append(toQString(t));
+        a.append(base::toQString(t));
     return a;
 }
 
@@ -44,18 +44,18 @@ std::optional<std::vector<std::string>> texts(const QJsonValue& value) {
     for (const QJsonValue& v : value.toArray()) {
         if (!v.isString())
             return std::nullopt;
-        out.push_back(toUtf8(v.toString()));
+        out.push_back(base::toUtf8(v.toString()));
     }
     return out;
 }
 
 std::string line(const HistoryEntry& e) {
-    return search::fromByteArray(QJsonDocument(toJson(e)).toJson(QJsonDocument::Compact)) + "\n";
+    return base::fromByteArray(QJsonDocument(toJson(e)).toJson(QJsonDocument::Compact)) + "\n";
 }
 
 std::optional<HistoryEntry> parse(const std::string& text) {
     QJsonParseError error{};
-    QJsonDocument doc = QJsonDocument::fromJson(search::toByteArray(text), &error);
+    QJsonDocument doc = QJsonDocument::fromJson(base::toByteArray(text), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return std::nullopt;
     QJsonObject o = doc.object();
@@ -66,9 +66,9 @@ std::optional<HistoryEntry> parse(const std::string& text) {
         !names || !typed || !results)
         return std::nullopt;
     // A case kept with its units says in which length unit; one without, or of an older version, not.
-    return HistoryEntry{toUtf8(o.value(QStringLiteral("time")).toString()),
-                        {toUtf8(o.value(QStringLiteral("entry")).toString()), *names, *typed, *results,
-                         toUtf8(o.value(QStringLiteral("units")).toString())}};
+    return HistoryEntry{base::toUtf8(o.value(QStringLiteral("time")).toString()),
+                        {base::toUtf8(o.value(QStringLiteral("entry")).toString()), *names, *typed, *results,
+                         base::toUtf8(o.value(QStringLiteral("units")).toString())}};
 }
 
 // The local time with its offset from UTC, to the second: 2026-12-18T18:30:00+08:00.
@@ -79,7 +79,7 @@ std::string localTime() {
                              .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
                              .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
                              .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'));
-    return toUtf8(now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + zone);
+    return base::toUtf8(now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + zone);
 }
 
 // The entries of a history's text, oldest first, at most the newest kHistoryLimit; `lines`
@@ -107,10 +107,10 @@ std::vector<HistoryEntry> parseLines(const std::string& data, std::size_t* lines
 // hold the window up), only if it is a regular file, locked as asked, and only once it is still
 // the file at its path when the lock is had: a rewrite may have put another in its place meanwhile.
 // None on failure; `isLink` says whether a link stands in its place.
-search::UniqueFd openLocked(const std::string& path, int flags, int lock, bool& isLink) {
+base::UniqueFd openLocked(const std::string& path, int flags, int lock, bool& isLink) {
     isLink = false;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        search::UniqueFd fd(open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+        base::UniqueFd fd(open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
         if (!fd) {
             isLink = errno == ELOOP;
             return {};
@@ -131,10 +131,10 @@ search::UniqueFd openLocked(const std::string& path, int flags, int lock, bool& 
 // The text of the history, its newest part when it is very large; through a link too (reading
 // it writes nothing).
 std::optional<std::string> readHistory(const std::string& path) {
-    const search::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const base::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd)
         return std::nullopt;
-    return search::readTail(fd.get(), History::kReadBound);
+    return base::readTail(fd.get(), History::kReadBound);
 }
 
 // How many complete lines an open history holds; beyond the read bound, more than it may keep.
@@ -144,7 +144,7 @@ std::size_t countLines(int fd) {
         return 0;
     if (static_cast<std::size_t>(st.st_size) > History::kReadBound)
         return History::kHistoryLimit + History::kTrimSlack + 1;
-    const std::string data = search::readTail(fd, History::kReadBound).value_or(std::string());
+    const std::string data = base::readTail(fd, History::kReadBound).value_or(std::string());
     return static_cast<std::size_t>(std::count(data.begin(), data.end(), '\n'));
 }
 
@@ -156,12 +156,12 @@ void bringOver(const std::string& old, const std::string& now) {
     struct stat st;
     if (lstat(old.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || lstat(now.c_str(), &st) == 0)
         return;
-    search::makePrivateFolders(now.substr(0, now.rfind('/')));
+    base::makePrivateFolders(now.substr(0, now.rfind('/')));
     if (syscall(SYS_renameat2, AT_FDCWD, old.c_str(), AT_FDCWD, now.c_str(), RENAME_NOREPLACE) == 0 ||
         errno != EXDEV)
         return;
     const std::optional<std::string> data = readHistory(old);
-    if (data && lstat(now.c_str(), &st) != 0 && search::replaceFile(now, *data, 0600))
+    if (data && lstat(now.c_str(), &st) != 0 && base::replaceFile(now, *data, 0600))
         unlink(old.c_str());
 }
 
@@ -176,23 +176,23 @@ std::string joined(const std::vector<HistoryEntry>& oldestFirst) {
 
 QJsonObject toJson(const HistoryEntry& e) {
     QJsonObject o;
-    o.insert(QStringLiteral("time"), toQString(e.time));
-    o.insert(QStringLiteral("entry"), toQString(e.solved.entry));
+    o.insert(QStringLiteral("time"), base::toQString(e.time));
+    o.insert(QStringLiteral("entry"), base::toQString(e.solved.entry));
     o.insert(QStringLiteral("names"), array(e.solved.names));
     o.insert(QStringLiteral("typed"), array(e.solved.typed));
     o.insert(QStringLiteral("results"), array(e.solved.results));
     if (!e.solved.units.empty())
-        o.insert(QStringLiteral("units"), toQString(e.solved.units));
+        o.insert(QStringLiteral("units"), base::toQString(e.solved.units));
     return o;
 }
 
 std::optional<std::string> History::standardFile() {
-    std::optional<std::string> state = search::stateHome();
+    std::optional<std::string> state = base::stateHome();
     if (!state)
         return std::nullopt;
     const std::string file = *state + "/qiaojiang/history";
     // Where versions before kept it: brought over on first use, whole or not at all.
-    if (std::optional<std::string> data = search::dataHome())
+    if (std::optional<std::string> data = base::dataHome())
         bringOver(*data + "/qiaojiang/history", file);
     return file;
 }
@@ -202,8 +202,8 @@ History::History(std::optional<std::string> file) : m_file(std::move(file)) {}
 template <class Keep> void History::rewrite(Keep keep) {
     bool isLink = false;
     // The lock is held until the new file is in place.
-    const search::UniqueFd fd = openLocked(*m_file, O_RDONLY, LOCK_EX, isLink);
-    std::optional<std::string> data = fd       ? search::readTail(fd.get(), kReadBound)
+    const base::UniqueFd fd = openLocked(*m_file, O_RDONLY, LOCK_EX, isLink);
+    std::optional<std::string> data = fd       ? base::readTail(fd.get(), kReadBound)
                                       : isLink ? readHistory(*m_file)
                                                : std::nullopt;
     if (data) {
@@ -211,7 +211,7 @@ template <class Keep> void History::rewrite(Keep keep) {
         for (HistoryEntry& e : parseLines(*data))
             if (keep(e))
                 kept.push_back(std::move(e));
-        if (search::replaceFile(*m_file, joined(kept), 0600))
+        if (base::replaceFile(*m_file, joined(kept), 0600))
             m_known = {};
     }
 }
@@ -220,10 +220,10 @@ void History::add(const SolvedCase& solved) {
     if (!m_file)
         return;
     const HistoryEntry entry{localTime(), solved};
-    search::makePrivateFolders(m_file->substr(0, m_file->rfind('/')));
+    base::makePrivateFolders(m_file->substr(0, m_file->rfind('/')));
     std::string text = line(entry);
     bool isLink = false;
-    search::UniqueFd fd = openLocked(*m_file, O_RDWR | O_CREAT | O_APPEND, LOCK_SH, isLink);
+    base::UniqueFd fd = openLocked(*m_file, O_RDWR | O_CREAT | O_APPEND, LOCK_SH, isLink);
     if (!fd) {
         // A link in its place: replaced by a file of our own with what it led to and this case.
         if (isLink) {
@@ -231,7 +231,7 @@ void History::add(const SolvedCase& solved) {
             all.push_back(entry);
             if (all.size() > kHistoryLimit)
                 all.erase(all.begin());
-            search::replaceFile(*m_file, joined(all), 0600);
+            base::replaceFile(*m_file, joined(all), 0600);
             m_known = {};
         }
         return;
@@ -245,7 +245,7 @@ void History::add(const SolvedCase& solved) {
     if (closesCutLine)
         text.insert(0, "\n");
     // One write: appends of other copies of the program land before or after it, never inside.
-    const bool written = search::writeAll(fd.get(), text);
+    const bool written = base::writeAll(fd.get(), text);
     const bool known = written && !closesCutLine && m_known.dev == before.st_dev &&
                        m_known.ino == before.st_ino && m_known.size == before.st_size;
     const std::size_t lines = known ? m_known.lines + 1 : countLines(fd.get());

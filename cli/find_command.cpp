@@ -1,9 +1,9 @@
 // qiaojiang-cli find: the search window's search from the command line.
 #include "cli/commands.h"
 
-#include "search/folder_walk.h"
-#include "search/program_store.h"
-#include "search/search_session.h"
+#include "search/find.h"
+#include "search/store/program_store.h"
+#include "search/walk/folder_walk.h"
 
 #include <cerrno>
 #include <cstdio>

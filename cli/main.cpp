@@ -1,6 +1,6 @@
 // qiaojiang-cli: the program's logic without windows, for scripts and for testing from outside.
 #include "cli/command_line.h"
-#include "search/folder_walk.h"
+#include "search/walk/folder_walk.h"
 
 #include <cerrno>
 #include <cstdio>

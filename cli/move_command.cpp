@@ -1,7 +1,7 @@
 // qiaojiang-cli move: the search window's move, which never replaces and loses nothing.
 #include "cli/commands.h"
 
-#include "search/move_file.h"
+#include "search/move/move_file.h"
 
 #include <cstring>
 #include <iostream>

@@ -1,6 +1,6 @@
 #include "cli/node_names.h"
 
-#include "search/pinyin.h"
+#include "search/match/pinyin.h"
 
 #include <QList>
 #include <QString>

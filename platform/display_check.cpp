@@ -1,6 +1,6 @@
 #include "platform/display_check.h"
 
-#include "search/unique_fd.h"
+#include "base/unique_fd.h"
 
 #include <xcb/xcb.h>
 
@@ -38,7 +38,7 @@ bool accepts(const std::string& path) {
     if (path.size() >= sizeof address.sun_path)
         return false;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const search::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const base::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     return fd && connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }
 

@@ -1,8 +1,8 @@
 // 打开所在文件夹 through the file manager's D-Bus interface, answered by a fake file manager on a
 // private session bus of the test's own; and the fallback when no file manager answers.
-#include "platform/shell_launcher.h"
-#include "search/file_names.h"
-#include "search/path_text.h"
+#include "desktop/shell_launcher.h"
+#include "search/match/file_names.h"
+#include "search/open/path_text.h"
 
 #include <gio/gio.h>
 

@@ -1,9 +1,9 @@
 // The search core against file systems that work against it: trees deeper than PATH_MAX,
 // folders swapped for links while the walk runs, names in no encoding the program expects.
-#include "search/file_names.h"
-#include "search/folder_walk.h"
-#include "search/name_match.h"
-#include "search/subfolders.h"
+#include "search/match/file_names.h"
+#include "search/match/name_match.h"
+#include "search/walk/folder_walk.h"
+#include "search/walk/subfolders.h"
 
 #include <QTemporaryDir>
 

@@ -1,8 +1,8 @@
 // The move across file systems keeps what mv keeps, never moves a file another program is writing,
 // works on volumes without hard links or the no-replace rename, and leaves nothing behind when
 // the program is told to end in the middle.
-#include "search/file_copy.h"
-#include "search/move_file.h"
+#include "search/move/file_copy.h"
+#include "search/move/move_file.h"
 
 #include <QTemporaryDir>
 

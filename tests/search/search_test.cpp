@@ -1,9 +1,9 @@
-#include "search/background_search.h"
-#include "search/file_names.h"
-#include "search/folder_listing.h"
-#include "search/folder_walk.h"
-#include "search/name_match.h"
+#include "search/match/file_names.h"
+#include "search/match/name_match.h"
 #include "search/search_texts.h"
+#include "search/walk/background_search.h"
+#include "search/walk/folder_listing.h"
+#include "search/walk/folder_walk.h"
 
 #include <QTemporaryDir>
 

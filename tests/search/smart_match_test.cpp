@@ -1,6 +1,6 @@
-#include "search/folder_walk.h"
-#include "search/name_match.h"
-#include "search/pinyin.h"
+#include "search/match/name_match.h"
+#include "search/match/pinyin.h"
+#include "search/walk/folder_walk.h"
 
 #include <QTemporaryDir>
 

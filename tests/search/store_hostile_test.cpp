@@ -1,16 +1,16 @@
 // The store, the move and the start against hostile conditions: files changed during a move,
 // NULs and FIFOs where one-line files belong, an empty environment, kills in the middle of a save.
-#include "platform/shell_launcher.h"
-#include "search/file_io.h"
-#include "search/move_destination.h"
-#include "search/move_file.h"
-#include "search/options.h"
-#include "search/program_store.h"
-#include "search/search_dialogs.h"
+#include "base/file_io.h"
+#include "base/temporaries.h"
+#include "desktop/shell_launcher.h"
+#include "search/move/move_destination.h"
+#include "search/move/move_file.h"
 #include "search/search_texts.h"
-#include "search/start_folder.h"
-#include "search/temporaries.h"
-#include "search/text_files.h"
+#include "search/store/options.h"
+#include "search/store/program_store.h"
+#include "search/store/search_dialogs.h"
+#include "search/store/start_folder.h"
+#include "search/store/text_files.h"
 
 #include <QTemporaryDir>
 
@@ -245,7 +245,7 @@ TEST(HostileStore, AWriteThatFailsHalfWayIsNoSave) {
         signal(SIGXFSZ, SIG_IGN);
         rlimit small{16, 16};
         setrlimit(RLIMIT_FSIZE, &small);
-        const bool saved = search::replaceFile(file, std::string(64, 'n'), 0600) ||
+        const bool saved = base::replaceFile(file, std::string(64, 'n'), 0600) ||
                            search::writeSingleLine(file, std::string(40, 'w'));
         _exit(saved ? 1 : 0);
     }
@@ -294,8 +294,8 @@ TEST(HostileStore, RegistrationsThatWouldBreakTheStore) {
     const std::string living = folder + "/.qiaojiang-1-0badf00d.tmp";
     put(stale, "half");
     put(living, "half");
-    EXPECT_EQ(search::temporaryName().rfind(".qiaojiang-" + std::to_string(getpid()) + "-", 0), 0u);
-    EXPECT_LT(search::temporaryName().size(), 40u);
+    EXPECT_EQ(base::temporaryName().rfind(".qiaojiang-" + std::to_string(getpid()) + "-", 0), 0u);
+    EXPECT_LT(base::temporaryName().size(), 40u);
     ASSERT_TRUE(store.saveDefaultFolder("/srv/other"));
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(living)) << "a temporary of a running program stays";

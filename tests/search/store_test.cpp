@@ -1,11 +1,11 @@
-#include "platform/shell_launcher.h"
-#include "search/document_opening.h"
-#include "search/move_file.h"
-#include "search/options.h"
-#include "search/program_store.h"
-#include "search/search_dialogs.h"
-#include "search/start_folder.h"
-#include "search/text_files.h"
+#include "desktop/shell_launcher.h"
+#include "search/move/move_file.h"
+#include "search/open/document_opening.h"
+#include "search/store/options.h"
+#include "search/store/program_store.h"
+#include "search/store/search_dialogs.h"
+#include "search/store/start_folder.h"
+#include "search/store/text_files.h"
 
 #include <QTemporaryDir>
 
@@ -120,33 +120,6 @@ TEST(DefaultFolder, SavedReadBackOrHome) {
     s.put("MRLJ.txt", "D:\\\xd7\xca\xc1\xcf\r\n"); // D:\资料 from an old installation
     EXPECT_EQ(s.store.defaultFolder(), "D:\\资料");
     EXPECT_EQ(search::startFolder(s.store), search::homeFolder());
-}
-
-// The calculator window's options live in the search window's file, each keeping the other's.
-TEST(Options, TheCalculatorsBesideTheSearchWindows) {
-    QTemporaryDir d;
-    const std::string file = d.path().toStdString() + "/config/qiaojiang/qiaojiang.conf";
-    search::CalculatorOptions calculator(file);
-    EXPECT_FALSE(calculator.units());
-    EXPECT_EQ(calculator.lengthUnit(), "");
-    calculator.setUnits(true);
-    calculator.setLengthUnit("in");
-    search::SearchOptions(file).setSmartMatching(true);
-    search::CalculatorOptions again(file);
-    EXPECT_TRUE(again.units());
-    EXPECT_EQ(again.lengthUnit(), "in");
-    again.setUnits(false);
-    EXPECT_TRUE(search::SearchOptions(file).smartMatching());
-    EXPECT_FALSE(search::CalculatorOptions(file).units());
-    EXPECT_EQ(search::CalculatorOptions(file).lengthUnit(), "in");
-    struct stat st;
-    ASSERT_EQ(stat((d.path().toStdString() + "/config/qiaojiang").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-
-    // With no file, the choice lasts the run.
-    search::CalculatorOptions nowhere(std::nullopt);
-    nowhere.setUnits(true);
-    EXPECT_TRUE(nowhere.units());
 }
 
 TEST(Opening, ExtensionAndShortLabel) {

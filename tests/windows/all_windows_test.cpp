@@ -2,10 +2,10 @@
 // compositor cannot break.
 #include "app/navigator.h"
 #include "app/single_instance.h"
-#include "catalogue/form3.h"
+#include "catalogue/window/form3.h"
 #include "platform/fixed_window.h"
 #include "platform/window_style.h"
-#include "search/search_window.h"
+#include "search/window/search_window.h"
 #include "shell/form1.h"
 #include "text_fit_check.h"
 

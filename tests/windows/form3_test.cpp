@@ -1,4 +1,4 @@
-#include "catalogue/form3.h"
+#include "catalogue/window/form3.h"
 #include "hand.h"
 #include "platform/figure_player.h"
 
@@ -272,7 +272,7 @@ TEST(Form3Hands, UsableFromTheKeyboardAlone) {
 
 } // namespace
 
-#include "catalogue/history_dialog.h"
+#include "catalogue/window/history_dialog.h"
 
 #include <QClipboard>
 #include <QDialog>

@@ -1,6 +1,6 @@
 // The calculator window with values carrying their units, driven by keys and clicks.
-#include "catalogue/form3.h"
-#include "catalogue/history_dialog.h"
+#include "catalogue/window/form3.h"
+#include "catalogue/window/history_dialog.h"
 #include "text_fit_check.h"
 
 #include <QApplication>
@@ -34,7 +34,7 @@ struct Window {
     QComboBox* length = form->findChild<QComboBox*>("Combo1");
 
     std::unique_ptr<Form3> open() {
-        auto f = std::make_unique<Form3>(catalogue::History(history), search::CalculatorOptions(options));
+        auto f = std::make_unique<Form3>(catalogue::History(history), catalogue::CalculatorOptions(options));
         f->show();
         QApplication::setActiveWindow(f.get());
         return f;

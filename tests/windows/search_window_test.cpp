@@ -1,12 +1,12 @@
+#include "base/answer_aside.h"
 #include "hand.h"
-#include "search/answer_aside.h"
-#include "search/dir_list.h"
-#include "search/document_opening.h"
-#include "search/file_names.h"
-#include "search/search_dialogs.h"
+#include "search/match/file_names.h"
+#include "search/open/document_opening.h"
 #include "search/search_texts.h"
-#include "search/search_window.h"
-#include "search/start_folder.h"
+#include "search/store/search_dialogs.h"
+#include "search/store/start_folder.h"
+#include "search/window/dir_list.h"
+#include "search/window/search_window.h"
 #include "text_fit_check.h"
 
 #include <QApplication>
@@ -415,7 +415,7 @@ TEST(SearchWindowHands, NoStoreIsToldOnce) {
 
 } // namespace
 
-#include "search/options.h"
+#include "search/store/options.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -644,13 +644,13 @@ TEST(SearchWindowHands, AFolderThatDoesNotAnswerHoldsNothingUp) {
 // A question that may not come back is waited for as long as the asker cares to; a late
 // answer goes where the asker said.
 TEST(SearchWindowHands, AnAnswerThatComesLateGoesToItsLateHandler) {
-    auto fast = search::AnswerAside::ask([] { return true; }, [](bool) { ADD_FAILURE() << "not late"; });
+    auto fast = base::AnswerAside::ask([] { return true; }, [](bool) { ADD_FAILURE() << "not late"; });
     EXPECT_EQ(fast->waitFor(std::chrono::milliseconds(5000)), true);
 
     std::atomic<int> late{-1};
     QElapsedTimer clock;
     clock.start();
-    auto slow = search::AnswerAside::ask(
+    auto slow = base::AnswerAside::ask(
         [] {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             return false;
@@ -693,8 +693,8 @@ TEST(SearchWindowHands, EscapeStopsARunningSearch) {
 
 } // namespace
 
-#include "platform/qt_dialogs.h"
-#include "search/file_stem.h"
+#include "desktop/qt_dialogs.h"
+#include "search/move/file_stem.h"
 
 #include <QFileDialog>
 

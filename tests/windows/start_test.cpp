@@ -4,8 +4,8 @@
 #include "app/navigator.h"
 #include "app/single_instance.h"
 #include "app/start_request.h"
-#include "catalogue/form3.h"
-#include "search/search_window.h"
+#include "catalogue/window/form3.h"
+#include "search/window/search_window.h"
 #include "shell/form1.h"
 
 #include <QProcess>

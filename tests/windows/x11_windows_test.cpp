@@ -2,9 +2,9 @@
 // runs (run_on_xvfb.sh): where each window appears, that every control can be reached on a
 // screen smaller than a window, and that no maximize is offered.
 #include "app/navigator.h"
-#include "catalogue/form3.h"
+#include "catalogue/window/form3.h"
 #include "platform/fixed_window.h"
-#include "search/search_window.h"
+#include "search/window/search_window.h"
 #include "shell/form1.h"
 
 #include <QAbstractScrollArea>

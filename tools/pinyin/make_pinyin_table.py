@@ -73,7 +73,7 @@ def main():
     cps = sorted(table)
     with open(target, "w", encoding="utf-8") as out:
         out.write("// Written by tools/pinyin/make_pinyin_table.py from the Unicode Han database. Do not edit.\n")
-        out.write('#include "search/pinyin_table.h"\n\nnamespace search::pinyin {\n\n')
+        out.write('#include "search/match/pinyin_table.h"\n\nnamespace search::pinyin {\n\n')
         out.write("namespace {\n\n")
         out.write(f"const std::array<std::string_view, {len(words)}> kSyllables = {{\n")
         for i in range(0, len(words), 10):

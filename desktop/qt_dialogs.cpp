@@ -1,0 +1,105 @@
+#include "desktop/qt_dialogs.h"
+#include "base/qt_text.h"
+
+#include "search/match/file_names.h"
+#include "search/move/file_stem.h"
+#include "search/move/move_destination.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace platform {
+
+namespace {
+
+std::string raw(const QString& path) {
+    QByteArray bytes = QFile::encodeName(path);
+    return base::fromByteArray(bytes);
+}
+
+// A file dialog that will not close on a file that cannot be run.
+class ProgramDialog : public QFileDialog {
+public:
+    explicit ProgramDialog(QWidget* parent) : QFileDialog(parent) {
+        setFileMode(QFileDialog::ExistingFile);
+        setNameFilter(QString::fromUtf8(kProgramFilter));
+        setOption(QFileDialog::DontUseNativeDialog);
+        setDirectory(QStringLiteral("/usr/bin"));
+        setWindowTitle(QStringLiteral("打开程序"));
+    }
+    void accept() override {
+        const QStringList chosen = selectedFiles();
+        QFileInfo info(chosen.value(0));
+        if (info.isFile() && info.isExecutable())
+            QFileDialog::accept();
+        else if (!info.isDir())
+            QApplication::beep();
+        else
+            QFileDialog::accept(); // entering a folder
+    }
+};
+
+} // namespace
+
+std::optional<std::string> QtDialogs::askExtension() {
+    bool ok = false;
+    QString text =
+        QInputDialog::getText(m_parent, QStringLiteral("打开程序"), QString::fromUtf8(kExtensionPrompt),
+                              QLineEdit::Normal, QString(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return base::toUtf8(text);
+}
+
+std::optional<std::string> QtDialogs::chooseProgram() {
+    ProgramDialog dialog(m_parent);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return raw(dialog.selectedFiles().front());
+}
+
+std::optional<std::string> QtDialogs::chooseMoveDestination(const std::string& from) {
+    // The dialog opens on the document's folder with its name in the name box, only the name
+    // without its extension selected: typing replaces that part, so a typed word renames the
+    // document in its folder and keeps its type, as in a desktop save dialog.
+    const std::string shown = search::displayPath(from);
+    const std::size_t slash = shown.rfind('/');
+    const std::string name = shown.substr(slash + 1);
+    QFileDialog dialog(m_parent);
+    dialog.setObjectName(QStringLiteral("moveDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
+    dialog.setDirectory(base::toQString(shown.substr(0, slash + 1)));
+    dialog.selectFile(base::toQString(name));
+    if (auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        const qsizetype stem = base::toQString(search::fileStem(name)).size();
+        // Once the dialog is up: showing it selects the whole name.
+        QTimer::singleShot(0, nameBox, [nameBox, stem] {
+            nameBox->setFocus();
+            nameBox->setSelection(0, static_cast<int>(stem));
+        });
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString chosen = dialog.selectedFiles().front();
+    if (chosen.isEmpty())
+        return std::nullopt;
+    // The dialog knows folders only by their legible names; a folder whose name is not UTF-8
+    // keeps its own bytes.
+    return search::destinationBytes(base::toUtf8(chosen), from);
+}
+
+void QtDialogs::refuseExtension(const std::string& why) {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("打开程序"), base::toQString(why),
+                    QMessageBox::Ok, m_parent);
+    box.setObjectName(QStringLiteral("extensionRefused"));
+    box.exec();
+}
+
+} // namespace platform

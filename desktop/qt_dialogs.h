@@ -1,0 +1,28 @@
+#pragma once
+
+#include "search/store/search_dialogs.h"
+
+class QWidget;
+
+namespace platform {
+
+inline constexpr const char* kExtensionPrompt = "感谢使用木鱼山软件！\n请输入文件后缀名(如 TXT):";
+inline constexpr const char* kProgramFilter = "EXE程序 (*)";
+
+// The search's questions as Qt's dialogs. The program dialog lists every file under the
+// caption EXE程序, as Linux programs have no .exe, and accepts only an executable file.
+class QtDialogs : public search::SearchDialogs {
+public:
+    explicit QtDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget* parent) { m_parent = parent; }
+
+    std::optional<std::string> askExtension() override;
+    std::optional<std::string> chooseProgram() override;
+    std::optional<std::string> chooseMoveDestination(const std::string& from) override;
+    void refuseExtension(const std::string& why) override;
+
+private:
+    QWidget* m_parent;
+};
+
+} // namespace platform

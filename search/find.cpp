@@ -1,0 +1,35 @@
+#include "search/find.h"
+
+#include "search/match/file_names.h"
+#include "search/match/name_match.h"
+#include "search/search_texts.h"
+#include "search/store/start_folder.h"
+
+#include <atomic>
+#include <limits>
+
+namespace search {
+
+FindOutcome find(const FindRequest& request, const ProgramStore& store) {
+    FindOutcome outcome;
+    const std::string folder = request.folder.value_or(startFolder(store));
+    if (!isFolder(folder)) {
+        outcome.folderMissing = true;
+        outcome.folder = folder;
+        return outcome;
+    }
+    outcome.folder = withOneSeparator(folder);
+    if (request.text.empty())
+        return outcome; // an empty text searches nothing
+    std::atomic<bool> searching{true};
+    WalkOptions options;
+    options.smart = request.smart;
+    if (request.all)
+        options.capacity = std::numeric_limits<std::size_t>::max();
+    options.onSettled = request.onSettled;
+    outcome.walk = walkFolders(outcome.folder, request.text, searching, options);
+    outcome.summary = summaryText(outcome.walk.results.size(), searchPattern(request.text));
+    return outcome;
+}
+
+} // namespace search

@@ -1,0 +1,34 @@
+#pragma once
+
+// One whole search, as qiaojiang-cli find runs it.
+
+#include "search/store/program_store.h"
+#include "search/walk/folder_walk.h"
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace search {
+
+// One search as qiaojiang-cli find runs it: from `folder`, or the saved default folder, or home.
+struct FindRequest {
+    std::string text;
+    std::optional<std::string> folder;
+    bool smart = false;
+    bool all = false; // every match, not only as many as the window's store holds
+    // Told of the results as they settle, in order (see WalkOptions::onSettled).
+    std::function<void(std::span<const SearchResult>)> onSettled;
+};
+
+struct FindOutcome {
+    bool folderMissing = false; // the folder is not a folder: nothing was searched
+    std::string folder;         // the folder searched, with one trailing '/'
+    WalkOutcome walk;
+    std::string summary; // the summary line, as the window writes it
+};
+
+FindOutcome find(const FindRequest& request, const ProgramStore& store);
+
+} // namespace search

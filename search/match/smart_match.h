@@ -1,0 +1,41 @@
+#pragma once
+
+#include "search/match/keyword_automaton.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace search {
+
+// Smart matching, which the user may turn on: a text with blanks (ASCII or ideographic) is
+// several keywords, and a name matches when each keyword matches somewhere in it, in any order.
+// A keyword matches by characters, letters without regard to case and full-width letters as
+// their ASCII twins, and each Han character of the name also by its Mandarin reading in Latin
+// letters without tones: by the whole reading or any leading part of it, from its first letter
+// (电路图 by dianlutu, dlt, dianl, DianLu, 电lu or d路; 长 by chang and by zhang). "*" and "?"
+// keep their wildcard meaning inside a keyword.
+class SmartMatcher {
+public:
+    explicit SmartMatcher(std::string_view text);
+    // A legible (UTF-8) name.
+    bool matches(std::string_view name) const;
+
+private:
+    struct Keyword {
+        std::u32string chars;
+        bool plain = false;          // no wildcard, so a plain search for the characters may decide
+        std::string utf8;            // the folded keyword, for that plain search
+        bool spellsReadings = false; // it has a Latin letter, which may begin a reading
+        std::optional<KeywordAutomaton> automaton; // for the keywords it fits
+    };
+    bool matchesKeyword(const Keyword& keyword, const std::u32string& name) const;
+
+    std::vector<Keyword> m_keywords;
+};
+
+// The characters of a text, case-folded, full-width ASCII as ASCII.
+std::u32string foldedCharacters(std::string_view utf8);
+
+} // namespace search

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "search/store/program_store.h"
+
+#include <optional>
+#include <string>
+
+namespace search {
+
+// The questions the document search asks the user; nothing means cancelled. Paths are raw bytes.
+class SearchDialogs {
+public:
+    virtual ~SearchDialogs() = default;
+    // The extension prompt of the registration.
+    virtual std::optional<std::string> askExtension() = 0;
+    // An executable program to open documents with.
+    virtual std::optional<std::string> chooseProgram() = 0;
+    // Where to move a document; the dialog opens on its present path.
+    virtual std::optional<std::string> chooseMoveDestination(const std::string& from) = 0;
+    // Tells, in the extension prompt's style, why a typed extension was not registered.
+    virtual void refuseExtension(const std::string& why) = 0;
+};
+
+// Registering a program: the extension prompt, then the program dialog, then the store. An
+// empty or cancelled prompt asks nothing more; an extension that cannot be registered is refused
+// with its reason; a cancelled program dialog writes nothing, so an earlier registration is never
+// lost to it.
+RegisterResult registerThroughDialogs(const ProgramStore& store, SearchDialogs& dialogs);
+
+} // namespace search

@@ -1,0 +1,538 @@
+#include "search/window/search_window.h"
+
+#include "base/answer_aside.h"
+#include "base/post_to_application.h"
+#include "base/qt_text.h"
+#include "platform/fixed_window.h"
+#include "platform/focus_frame.h"
+#include "platform/item_gestures.h"
+#include "platform/push_button.h"
+#include "platform/text_fit.h"
+#include "platform/window_style.h"
+#include "search/match/file_names.h"
+#include "search/match/name_match.h"
+#include "search/move/follow_move.h"
+#include "search/move/move_file.h"
+#include "search/open/document_opening.h"
+#include "search/open/path_text.h"
+#include "search/search_texts.h"
+#include "search/store/search_dialogs.h"
+#include "search/store/start_folder.h"
+#include "search/walk/volumes.h"
+#include "search/window/dir_list.h"
+#include "search/window/result_list.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QUrl>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
+namespace search {
+
+namespace {
+
+using platform::kDarkBlue;
+using platform::kLavender;
+using platform::kOrangeBrown;
+using platform::setColour;
+const QColor kPink(0xFF, 0xD6, 0xE4);
+const QColor kCyan = platform::kLightCyan;
+
+// How long showing the window waits to learn whether the saved default folder is still there
+// (a local disk answers in microseconds).
+constexpr std::chrono::milliseconds kFolderAnswerWait{300};
+
+QFont face(const char* family, double points, bool bold = false) {
+    return platform::designFont(family, points, bold);
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect geometry,
+                    const QFont& font) {
+    auto* b = new platform::PushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromUtf8(name));
+    b->setGeometry(geometry);
+    b->setFont(font);
+    setColour(b, QPalette::Button, kPink);
+    return b;
+}
+
+QLineEdit* box(QWidget* parent, const char* name, QRect geometry, const QFont& font) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromUtf8(name));
+    e->setGeometry(geometry);
+    e->setFont(font);
+    setColour(e, QPalette::Base, kLavender);
+    return e;
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+} // namespace
+
+SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs& dialogs,
+                           SearchOptions options, QWidget* parent)
+    : QWidget(parent), m_store(std::move(store)), m_options(std::move(options)), m_launcher(launcher),
+      m_dialogs(dialogs) {
+    setObjectName(QStringLiteral("查找"));
+    setWindowTitle(QStringLiteral("巧匠宝典 — 资料查找"));
+    QWidget* surface = platform::keepDesignSize(this, {740, 527});
+    setAutoFillBackground(true);
+    setColour(this, QPalette::Window, kLavender);
+
+    Label3 = new QLabel(QStringLiteral("巧匠宝典V1.0"), surface);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setGeometry(200, 16, 305, 25);
+    Label3->setFont(face("宋体", 18, true));
+    Label3->setAlignment(Qt::AlignCenter);
+    setColour(Label3, QPalette::WindowText, kOrangeBrown);
+
+    // Smart matching, in the free corner above the frame; off unless the user turned it on.
+    智能匹配 = new QCheckBox(QString::fromUtf8(kSmartCaption), surface);
+    智能匹配->setObjectName(QStringLiteral("智能匹配"));
+    智能匹配->setGeometry(544, 22, 185, 24);
+    智能匹配->setFont(face("宋体", 11, true));
+    智能匹配->setChecked(m_options.smartMatching());
+    setColour(智能匹配, QPalette::WindowText, kDarkBlue);
+    connect(智能匹配, &QCheckBox::toggled, this, [this](bool on) { m_options.setSmartMatching(on); });
+
+    List1 = new ResultList(surface);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setMouseTracking(true);
+    List1->setContextMenuPolicy(Qt::CustomContextMenu);
+    List1->viewport()->installEventFilter(this);
+    List1->setGeometry(8, 56, 527, 412);
+    List1->setFont(face("宋体", 10.5));
+    setColour(List1, QPalette::Base, kCyan);
+    setColour(List1, QPalette::Text, kDarkBlue);
+
+    Frame1 = new QGroupBox(QStringLiteral("自定义默认搜索路径"), surface);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(544, 51, 185, 145);
+    Frame1->setFont(face("宋体", 12, true));
+    Drive1 = new QComboBox(Frame1);
+    Drive1->setObjectName(QStringLiteral("Drive1"));
+    Drive1->setGeometry(2, 19, 103, 20);
+    Drive1->setFont(face("宋体", 9));
+    setColour(Drive1, QPalette::Base, kCyan);
+    setColour(Drive1, QPalette::Text, kDarkBlue);
+    Dir1 = new DirList(Frame1);
+    Dir1->setGeometry(2, 42, 182, 104);
+    Dir1->setFont(face("宋体", 9));
+
+    Label1 = new QLabel(QString::fromUtf8(kSearchPrompt), surface);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(544, 199, 185, 79);
+    Label1->setFont(face("新宋体", 14.25, true));
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setColour(Label1, QPalette::WindowText, QColor(0, 0, 255));
+
+    // The buttons and text boxes at their designed places (Command1 inside Frame1).
+    const struct {
+        QPushButton** button;
+        const char* name;
+        const char* caption;
+        QRect geometry;
+        QFont font;
+        bool inFrame;
+    } buttons[] = {
+        {&Command1, "Command1", "保 存", {112, 17, 65, 25}, face("宋体", 12, true), true},
+        {&mnuFindFiles, "mnuFindFiles", "查      找", {544, 329, 185, 32}, face("黑体", 15), false},
+        {&YiDong, "YiDong", "移动该文件到。。", {544, 401, 185, 33}, face("黑体", 15), false},
+        {&退出, "退出", "返     回", {544, 440, 185, 32}, face("黑体", 14.25, true), false},
+    };
+    for (const auto& b : buttons)
+        *b.button = button(b.inFrame ? static_cast<QWidget*>(Frame1) : surface, b.name, b.caption, b.geometry,
+                           b.font);
+    mnuFindFiles->setDefault(true);
+    const struct {
+        QLineEdit** box;
+        const char* name;
+        QRect geometry;
+        QFont font;
+        QColor text;
+        bool readOnly;
+    } boxes[] = {
+        {&查询, "查询", {544, 283, 185, 40}, face("黑体", 21.75), kOrangeBrown, false},
+        {&Text3, "Text3", {544, 367, 185, 29}, face("宋体", 15, true), Qt::black, true},
+        {&Text1, "Text1", {8, 480, 721, 33}, face("宋体", 15), kDarkBlue, true},
+    };
+    for (const auto& b : boxes) {
+        *b.box = box(surface, b.name, b.geometry, b.font);
+        (*b.box)->setReadOnly(b.readOnly);
+        setColour(*b.box, QPalette::Text, b.text);
+    }
+    查询->setAlignment(Qt::AlignCenter);
+
+    // The search box comes first in the tab order, so it has the focus when the window opens.
+    setTabOrder(查询, mnuFindFiles);
+    setTabOrder(mnuFindFiles, Text3);
+    setTabOrder(Text3, YiDong);
+    setTabOrder(YiDong, 退出);
+    setTabOrder(退出, List1);
+    setTabOrder(List1, Drive1);
+    setTabOrder(Drive1, Dir1);
+    setTabOrder(Dir1, Command1);
+    setTabOrder(Command1, 智能匹配);
+    setFocusProxy(查询);
+
+    Timer1.setInterval(100);
+    connect(&Timer1, &QTimer::timeout, this, &SearchWindow::tick);
+    connect(mnuFindFiles, &QPushButton::clicked, this, &SearchWindow::startSearch);
+    connect(退出, &QPushButton::clicked, this, &SearchWindow::backRequested);
+    connect(Command1, &QPushButton::clicked, this, &SearchWindow::saveDefaultFolder);
+    connect(YiDong, &QPushButton::clicked, this, &SearchWindow::moveSelected);
+    platform::onItemGesture(List1, platform::ItemGesture::Click,
+                            [this](const QModelIndex& index) { openResult(index.row()); });
+    // The folder of the line under the mouse, or of the line chosen with the keys, on the status line.
+    connect(List1, &QListWidget::itemEntered, this,
+            [this](QListWidgetItem* item) { showFolderOf(List1->row(item)); });
+    connect(List1, &QListWidget::currentRowChanged, this, &SearchWindow::showFolderOf);
+    connect(List1, &QWidget::customContextMenuRequested, this, &SearchWindow::resultMenu);
+    connect(Drive1, &QComboBox::activated, this, &SearchWindow::driveChanged);
+    connect(Dir1, &DirList::folderChanged, this, &SearchWindow::folderChanged);
+    platform::fitAllTexts(this);
+    platform::showFocusFrames(this);
+}
+
+SearchWindow::~SearchWindow() {
+    // The search waits for its walk a moment when it goes, and leaves behind one that is stuck.
+    m_search.stop();
+    if (m_mover.joinable())
+        m_mover.join();
+}
+
+void SearchWindow::fillDrives() {
+    // From the mount table alone: asking a volume anything could wait for ever on a share
+    // whose server is gone.
+    const std::vector<MountedVolume> mounted = mountedVolumes();
+    std::vector<std::string> roots;
+    for (const MountedVolume& v : mounted)
+        roots.push_back(v.root);
+    const int home = volumeOf(roots, homeFolder());
+    Drive1->clear();
+    for (const std::string& root : pickerVolumes(mounted, home < 0 ? "" : roots[static_cast<size_t>(home)]))
+        Drive1->addItem(base::toQString(displayPath(root)), base::toByteArray(root));
+}
+
+void SearchWindow::startAt(const std::string& folder) {
+    if (!isVisible()) {
+        m_startOnce = folder;
+        return;
+    }
+    ++m_activation; // a late answer about the saved folder changes nothing now
+    showStartFolder(folder);
+}
+
+void SearchWindow::activate() {
+    fillDrives();
+    if (!m_store.available() && !m_toldNoStore) {
+        m_toldNoStore = true;
+        showReport(Text1, kNoStoreText);
+    }
+    if (m_startOnce) {
+        ++m_activation;
+        showStartFolder(*m_startOnce);
+        m_startOnce.reset();
+        return;
+    }
+    // The saved default folder, or home: the pickers show it, and a search starts in it. Whether
+    // it is still a folder is asked aside: on a share whose server has gone the answer may never
+    // come, and on a disk spinning up it takes seconds. Without an answer soon it is shown all the
+    // same (its folders are listed when they come), and taken back if it turns out to be gone.
+    std::string folder = homeFolder();
+    if (const std::optional<std::string> saved = savedStartFolder(m_store)) {
+        const std::uint64_t activation = ++m_activation;
+        QPointer<SearchWindow> self(this);
+        auto gone = [self, activation, path = *saved](bool isFolder) {
+            if (!isFolder)
+                base::postToApplication([self, activation, path] {
+                    if (self)
+                        self->savedFolderGone(activation, path);
+                });
+        };
+        auto answer = base::AnswerAside::ask([path = *saved] { return isFolder(path); }, gone);
+        if (answer->waitFor(kFolderAnswerWait).value_or(true))
+            folder = *saved;
+    }
+    showStartFolder(folder);
+}
+
+void SearchWindow::showStartFolder(const std::string& folder) {
+    std::vector<std::string> roots;
+    for (int i = 0; i < Drive1->count(); ++i)
+        roots.push_back(base::fromByteArray(Drive1->itemData(i).toByteArray()));
+    Drive1->setCurrentIndex(volumeOf(roots, folder));
+    Dir1->setFolder(folder, false);
+    m_startFolder = withOneSeparator(folder);
+}
+
+void SearchWindow::savedFolderGone(std::uint64_t activation, const std::string& folder) {
+    // Only if the pickers still show it from this showing of the window.
+    if (activation == m_activation && Dir1->folder() == folder && isVisible())
+        showStartFolder(homeFolder());
+}
+
+void SearchWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        activate();
+        查询->setFocus();
+    }
+}
+
+void SearchWindow::closeEvent(QCloseEvent* event) {
+    // Closing the window is taken as 返     回.
+    event->ignore();
+    emit backRequested();
+}
+
+// Keys that no control of the window took. No control takes Esc, so it reaches the window
+// whichever has the focus; an open drop-down, menu or dialog is a window of its own and keeps
+// the Esc that closes it.
+void SearchWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        escape();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter starts the search, except on the lists, where it has opened the line.
+        if (focusWidget() != List1 && focusWidget() != Dir1)
+            mnuFindFiles->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SearchWindow::escape() {
+    if (searching())
+        m_search.stop();
+    else
+        emit backRequested();
+}
+
+void SearchWindow::driveChanged(int index) {
+    QByteArray root = Drive1->itemData(index).toByteArray();
+    Dir1->setFolder(base::fromByteArray(root), true);
+}
+
+void SearchWindow::folderChanged() {
+    m_startFolder = withOneSeparator(Dir1->folder());
+}
+
+void SearchWindow::saveDefaultFolder() {
+    // A full disk or a folder that cannot be written: said, since nothing else shows it.
+    if (!m_store.saveDefaultFolder(Dir1->folder()))
+        showReport(Text1, m_store.available() ? kDefaultFolderNotSaved : kNoStoreText);
+}
+
+void SearchWindow::startSearch() {
+    if (searching())
+        return;
+    m_elapsedTicks = 0;
+    const std::string text = base::toUtf8(查询->text());
+    if (text.empty())
+        return;
+    Timer1.start();
+    m_pattern = searchPattern(text);
+    Label1->setText(base::toQString(std::string(kInstruction)));
+    platform::fitText(Label1);
+    mnuFindFiles->setEnabled(false);
+    List1->clear();
+    m_results.clear();
+    showProgress(m_startFolder);
+    m_waitingForResults = true;
+    // The walking thread calls back only while the search waits for it, which is before this
+    // window goes (see BackgroundSearch).
+    m_lastReport.clear();
+    m_search.start(m_startFolder, text, 智能匹配->isChecked(), [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { finishSearch(); }, Qt::QueuedConnection);
+    });
+}
+
+// A report is shown whole: in a smaller face if it does not fit at the designed size.
+void SearchWindow::showReport(QLineEdit* box, const std::string& text) {
+    box->setText(base::toQString(text));
+    box->setCursorPosition(0);
+    if (box == Text1)
+        m_lastReport = Text1->text();
+}
+
+// The folder of a result, so that same-named results can be told apart without opening one:
+// beside the report, which stays in view (the count of what was found), shortened at its start
+// where the line is too short for it.
+void SearchWindow::showFolderOf(int row) {
+    if (row < 0 || row >= static_cast<int>(m_results.size()) || searching())
+        return;
+    const SearchResult& r = m_results[static_cast<std::size_t>(row)];
+    const QString label = QString::fromUtf8(kFolderOfLine);
+    const QString kept = m_lastReport.isEmpty() ? label : m_lastReport + QStringLiteral("　　") + label;
+    const QString line = platform::keptWithElided(
+        Text1, kept, base::toQString(visibleText(displayPath(r.path.substr(0, r.nameOffset)))));
+    Text1->setText(line.isEmpty() ? m_lastReport : line);
+    Text1->setCursorPosition(0);
+}
+
+void SearchWindow::showLastReport() {
+    if (!searching() && Text1->text() != m_lastReport)
+        Text1->setText(m_lastReport);
+}
+
+bool SearchWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == List1->viewport() && event->type() == QEvent::Leave)
+        showLastReport();
+    return QWidget::eventFilter(watched, event);
+}
+
+// Acting on a result without opening it. A right-click never opens the document.
+void SearchWindow::resultMenu(const QPoint& at) {
+    QListWidgetItem* item = List1->itemAt(at);
+    if (!item)
+        item = List1->currentItem(); // the menu key on the chosen line
+    if (!item)
+        return;
+    const int row = List1->row(item);
+    List1->setCurrentRow(row);
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("resultMenu"));
+    menu.setFont(face("宋体", 11));
+    menu.addAction(QString::fromUtf8(kOpenAction), this, [this, row] { openResult(row); });
+    menu.addAction(QString::fromUtf8(kShowInFolderAction), this,
+                   [this, row] { m_launcher.showInFolder(m_results[static_cast<std::size_t>(row)].path); });
+    menu.addAction(QString::fromUtf8(kCopyPathAction), this, [this, row] { copyPath(row); });
+    QAction* move = menu.addAction(QString::fromUtf8(kMoveAction), this, &SearchWindow::moveSelected);
+    move->setEnabled(!m_moving);
+    const QPoint where = List1->itemAt(at) ? at : List1->visualItemRect(item).center();
+    menu.exec(List1->viewport()->mapToGlobal(where));
+}
+
+// The path as text that names the file (not its legible form, which may name no file), and as a
+// file URL so that a file manager can paste the document itself.
+void SearchWindow::copyPath(int row) {
+    if (row < 0 || row >= static_cast<int>(m_results.size()))
+        return;
+    const std::string& path = m_results[static_cast<std::size_t>(row)].path;
+    auto* data = new QMimeData;
+    data->setText(base::toQString(pathAsText(path)));
+    data->setData(QStringLiteral("text/uri-list"), base::toByteArray(fileUri(path)) + "\r\n");
+    QApplication::clipboard()->setMimeData(data);
+}
+
+// The progress line changes ten times a second: it keeps the designed face (a face that changed
+// with every folder would flicker), and a path longer than the line scrolls to its end, where
+// the folder being searched is named.
+void SearchWindow::showProgress(const std::string& folder) {
+    const QSignalBlocker quiet(Text1);
+    Text1->setText(base::toQString(std::string(kProgressPrefix) + visibleText(displayPath(folder))));
+    platform::useDesignFont(Text1);
+}
+
+void SearchWindow::tick() {
+    ++m_elapsedTicks;
+    showReport(Text3, elapsedText(m_elapsedTicks));
+    if (m_search.searching())
+        showProgress(m_search.currentFolder());
+    // Stopped, but its walk waits on a folder that does not answer: the window goes on without it.
+    else if (m_search.leaveIfStuck(BackgroundSearch::kGrace))
+        finishSearch(kSearchLeftBehindText);
+}
+
+void SearchWindow::finishSearch(const char* report) {
+    if (!m_waitingForResults)
+        return;
+    m_waitingForResults = false;
+    m_results = m_search.takeOutcome().results;
+    for (const SearchResult& r : m_results) {
+        auto* line = new QListWidgetItem(base::toQString(visibleText(r.displayName)));
+        line->setToolTip(base::toQString(visibleText(displayPath(r.path))));
+        line->setData(ResultList::kPathRole, base::toByteArray(r.path));
+        List1->addItem(line);
+    }
+    showReport(Text1, report ? std::string(report)
+                             : summaryText(static_cast<std::size_t>(List1->count()), m_pattern));
+    Timer1.stop();
+    QApplication::beep();
+    mnuFindFiles->setEnabled(true);
+    emit searchFinished();
+}
+
+void SearchWindow::openResult(int row) {
+    if (row < 0 || row >= static_cast<int>(m_results.size()))
+        return;
+    const OpeningReport report = openDocument(m_store, m_results[static_cast<std::size_t>(row)], m_launcher);
+    if (report.typeText)
+        showReport(Text3, visibleText(*report.typeText));
+    showReport(Text1, visibleText(report.statusText));
+}
+
+void SearchWindow::moveSelected() {
+    const int row = List1->currentRow();
+    if (row < 0 || row >= static_cast<int>(m_results.size()) || m_moving)
+        return;
+    const std::string from = m_results[static_cast<std::size_t>(row)].path;
+    std::optional<std::string> to = m_dialogs.chooseMoveDestination(from);
+    if (!to || to->empty())
+        return;
+    // The focus goes back to the list, the entry still chosen: left on the button that is disabled
+    // while the file moves, it would pass on to 返     回, and the next Enter would leave.
+    List1->setCurrentRow(row);
+    List1->setFocus(Qt::OtherFocusReason);
+    // A taken destination is said, like every other move that is refused.
+    if (exists(*to)) {
+        showReport(Text1, std::string(moveRefusalText(MoveResult::DestinationTaken)));
+        return;
+    }
+    // A move across file systems copies the file: off the window's thread, which it outlives not
+    // (the destructor waits for it).
+    m_moving = true;
+    YiDong->setEnabled(false);
+    if (m_mover.joinable())
+        m_mover.join();
+    m_mover = std::thread([this, from, destination = *to, row] {
+        const MoveResult result = moveFile(from, destination);
+        QMetaObject::invokeMethod(
+            this, [this, from, destination, row, result] { moveDone(from, destination, row, result); },
+            Qt::QueuedConnection);
+    });
+}
+
+void SearchWindow::moveDone(const std::string& from, const std::string& to, int row, MoveResult result) {
+    m_moving = false;
+    YiDong->setEnabled(true);
+    // A refused move is said, or the user would take the file for moved.
+    if (const std::string_view refusal = moveRefusalText(result); !refusal.empty())
+        showReport(Text1, std::string(refusal));
+    // The entry follows the file, so that a click opens it where it now is.
+    if (result == MoveResult::Moved && row < static_cast<int>(m_results.size()) &&
+        followMove(m_results[static_cast<std::size_t>(row)], from, to)) {
+        const SearchResult& r = m_results[static_cast<std::size_t>(row)];
+        List1->item(row)->setText(base::toQString(visibleText(r.displayName)));
+        List1->item(row)->setToolTip(base::toQString(visibleText(displayPath(r.path))));
+        List1->item(row)->setData(ResultList::kPathRole, base::toByteArray(to));
+    }
+    emit moveFinished();
+}
+
+} // namespace search

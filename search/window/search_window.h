@@ -1,0 +1,129 @@
+#pragma once
+
+// 查找, the document search window. In: the search text and 查      找 (or Enter), Esc, the
+// drive and folder pickers, 保 存, a click on a result, 移动该文件到。。, 返     回. Out: the result
+// list, progress, summary and elapsed time, the opened document's type and label, the saved
+// default folder, moved files; backRequested() when the user leaves (返     回, Esc when no search
+// runs, or the close control). The walk runs on its own thread; this window only shows it.
+
+#include "search/move/move_file.h"
+#include "search/store/options.h"
+#include "search/store/program_store.h"
+#include "search/walk/background_search.h"
+#include "search/walk/folder_walk.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace search {
+
+class DirList;
+class ResultList;
+class Launcher;
+class SearchDialogs;
+
+inline constexpr const char* kSearchPrompt = "请在此输入要找的文档名(可任意选取文件名中的一部分文字)";
+inline constexpr const char* kSmartCaption = "拼音 / 多词";
+inline constexpr const char* kFolderOfLine = "所在文件夹：";
+inline constexpr const char* kOpenAction = "打开";
+inline constexpr const char* kShowInFolderAction = "打开所在文件夹";
+inline constexpr const char* kCopyPathAction = "复制路径";
+inline constexpr const char* kMoveAction = "移动该文件到。。";
+
+class SearchWindow : public QWidget {
+    Q_OBJECT
+public:
+    SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs& dialogs,
+                 SearchOptions options = SearchOptions(), QWidget* parent = nullptr);
+    ~SearchWindow() override;
+
+    const std::string& startFolder() const { return m_startFolder; }
+    // Searches from this folder at its next showing (or now, when it is shown), in place of the
+    // saved default, which stays as it is: a folder the program was started on.
+    void startAt(const std::string& folder);
+    bool searching() const { return m_search.searching() || m_waitingForResults; }
+
+signals:
+    void backRequested();
+    void searchFinished();
+    void moveFinished();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void activate();
+    void showStartFolder(const std::string& folder);
+    void savedFolderGone(std::uint64_t activation, const std::string& folder);
+    void startSearch();
+    // With `report` in place of the summary, when given.
+    void finishSearch(const char* report = nullptr);
+    void tick();
+    void escape();
+    void openResult(int row);
+    void moveSelected();
+    void moveDone(const std::string& from, const std::string& to, int row, MoveResult result);
+    void saveDefaultFolder();
+    void driveChanged(int index);
+    void folderChanged();
+    void fillDrives();
+    void showReport(QLineEdit* box, const std::string& text);
+    void showProgress(const std::string& folder);
+    void showFolderOf(int row);
+    void showLastReport();
+    void resultMenu(const QPoint& at);
+    void copyPath(int row);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    ProgramStore m_store;
+    SearchOptions m_options;
+    Launcher& m_launcher;
+    SearchDialogs& m_dialogs;
+
+    QLabel* Label3;
+    QCheckBox* 智能匹配;
+    ResultList* List1;
+    QGroupBox* Frame1;
+    QComboBox* Drive1;
+    DirList* Dir1;
+    QPushButton* Command1;
+    QLabel* Label1;
+    QLineEdit* 查询;
+    QPushButton* mnuFindFiles;
+    QLineEdit* Text3;
+    QPushButton* YiDong;
+    QPushButton* 退出;
+    QLineEdit* Text1;
+    QTimer Timer1;
+
+    std::string m_startFolder;
+    std::optional<std::string> m_startOnce; // for the next showing only
+    std::string m_pattern;
+    std::vector<SearchResult> m_results;
+    int m_elapsedTicks = 0;
+    bool m_waitingForResults = false;
+    bool m_moving = false;
+    bool m_toldNoStore = false;
+    std::uint64_t m_activation = 0; // each showing of the window, for answers that come late
+    QString m_lastReport;           // what the status line held before it showed the folder of a line
+    BackgroundSearch m_search;
+    std::thread m_mover;
+};
+
+} // namespace search
