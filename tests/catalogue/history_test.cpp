@@ -253,6 +253,32 @@ TEST(History, ALinkInItsPlaceIsReplacedNotWrittenThrough) {
     EXPECT_TRUE(S_ISREG(st.st_mode));
 }
 
+// The history an earlier version kept in the data home is brought to the state home on first use,
+// also when the two lie on different file systems (copied whole, then the old one removed), and
+// never over one that is there.
+TEST(History, BroughtOverFromTheDataHomeOnce) {
+    QTemporaryDir data, state(QStringLiteral("/dev/shm/qiaojiang-state-XXXXXX"));
+    ASSERT_TRUE(state.isValid());
+    const std::string old = data.path().toStdString() + "/qiaojiang/history";
+    std::filesystem::create_directories(data.path().toStdString() + "/qiaojiang");
+    catalogue::History(old).add(rectangle("3"));
+    const std::string kept = slurp(old);
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    qputenv("XDG_STATE_HOME", state.path().toUtf8());
+    const std::optional<std::string> file = catalogue::History::standardFile();
+    ASSERT_TRUE(file);
+    EXPECT_EQ(*file, state.path().toStdString() + "/qiaojiang/history");
+    EXPECT_EQ(slurp(*file), kept);
+    EXPECT_FALSE(std::filesystem::exists(old));
+    // Another in the old place later: the one kept now stays as it is.
+    catalogue::History(old).add(rectangle("9"));
+    catalogue::History::standardFile();
+    EXPECT_EQ(slurp(*file), kept);
+    EXPECT_TRUE(std::filesystem::exists(old));
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_STATE_HOME");
+}
+
 // The copy text for a plane figure, a gear and the expression layout; the session tells every
 // request that solves, with the rows as typed, and no other.
 TEST(History, CopyTextAndWhatTheSessionKeeps) {
