@@ -21,6 +21,7 @@
 #include "search/walk/volumes.h"
 #include "search/window/dir_list.h"
 #include "search/window/result_list.h"
+#include "search/window/result_model.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,7 +32,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -117,6 +117,8 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     connect(智能匹配, &QCheckBox::toggled, this, [this](bool on) { m_options.setSmartMatching(on); });
 
     List1 = new ResultList(surface);
+    m_results = new ResultModel(this);
+    List1->setModel(m_results);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setMouseTracking(true);
     List1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -206,9 +208,10 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     platform::onItemGesture(List1, platform::ItemGesture::Click,
                             [this](const QModelIndex& index) { openResult(index.row()); });
     // The folder of the line under the mouse, or of the line chosen with the keys, on the status line.
-    connect(List1, &QListWidget::itemEntered, this,
-            [this](QListWidgetItem* item) { showFolderOf(List1->row(item)); });
-    connect(List1, &QListWidget::currentRowChanged, this, &SearchWindow::showFolderOf);
+    connect(List1, &QAbstractItemView::entered, this,
+            [this](const QModelIndex& index) { showFolderOf(index.row()); });
+    connect(List1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& index) { showFolderOf(index.row()); });
     connect(List1, &QWidget::customContextMenuRequested, this, &SearchWindow::resultMenu);
     connect(Drive1, &QComboBox::activated, this, &SearchWindow::driveChanged);
     connect(Dir1, &DirList::folderChanged, this, &SearchWindow::folderChanged);
@@ -359,8 +362,7 @@ void SearchWindow::startSearch() {
     Label1->setText(base::toQString(std::string(kInstruction)));
     platform::fitText(Label1);
     mnuFindFiles->setEnabled(false);
-    List1->clear();
-    m_results.clear();
+    m_results->clear();
     showProgress(m_startFolder);
     m_waitingForResults = true;
     // The walking thread calls back only while the search waits for it, which is before this
@@ -384,9 +386,10 @@ void SearchWindow::showReport(QLineEdit* box, const std::string& text) {
 // beside the report, which stays in view (the count of what was found), shortened at its start
 // where the line is too short for it.
 void SearchWindow::showFolderOf(int row) {
-    if (row < 0 || row >= static_cast<int>(m_results.size()) || searching())
+    const SearchResult* found = m_results->at(row);
+    if (!found || searching())
         return;
-    const SearchResult& r = m_results[static_cast<std::size_t>(row)];
+    const SearchResult& r = *found;
     const QString label = QString::fromUtf8(kFolderOfLine);
     const QString kept = m_lastReport.isEmpty() ? label : m_lastReport + QStringLiteral("　　") + label;
     const QString line = platform::keptWithElided(
@@ -408,36 +411,34 @@ bool SearchWindow::eventFilter(QObject* watched, QEvent* event) {
 
 // Acting on a result without opening it. A right-click never opens the document.
 void SearchWindow::resultMenu(const QPoint& at) {
-    QListWidgetItem* item = List1->itemAt(at);
-    if (!item)
-        item = List1->currentItem(); // the menu key on the chosen line
-    if (!item)
+    QModelIndex index = List1->indexAt(at);
+    const bool underMouse = index.isValid();
+    if (!underMouse)
+        index = List1->currentIndex(); // the menu key on the chosen line
+    if (!index.isValid())
         return;
-    const int row = List1->row(item);
-    List1->setCurrentRow(row);
+    const int row = index.row();
+    List1->setCurrentIndex(index);
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("resultMenu"));
     menu.setFont(face("宋体", 11));
     menu.addAction(QString::fromUtf8(kOpenAction), this, [this, row] { openResult(row); });
-    menu.addAction(QString::fromUtf8(kShowInFolderAction), this,
-                   [this, row] { m_launcher.showInFolder(m_results[static_cast<std::size_t>(row)].path); });
+    menu.addAction(QString::fromUtf8(kShowInFolderAction), this, [this, row] {
+        if (const SearchResult* r = m_results->at(row))
+            m_launcher.showInFolder(r->path);
+    });
     menu.addAction(QString::fromUtf8(kCopyPathAction), this, [this, row] { copyPath(row); });
     QAction* move = menu.addAction(QString::fromUtf8(kMoveAction), this, &SearchWindow::moveSelected);
     move->setEnabled(!m_moving);
-    const QPoint where = List1->itemAt(at) ? at : List1->visualItemRect(item).center();
+    const QPoint where = underMouse ? at : List1->visualRect(index).center();
     menu.exec(List1->viewport()->mapToGlobal(where));
 }
 
 // The path as text that names the file (not its legible form, which may name no file), and as a
 // file URL so that a file manager can paste the document itself.
 void SearchWindow::copyPath(int row) {
-    if (row < 0 || row >= static_cast<int>(m_results.size()))
-        return;
-    const std::string& path = m_results[static_cast<std::size_t>(row)].path;
-    auto* data = new QMimeData;
-    data->setText(base::toQString(pathAsText(path)));
-    data->setData(QStringLiteral("text/uri-list"), base::toByteArray(fileUri(path)) + "\r\n");
-    QApplication::clipboard()->setMimeData(data);
+    if (const SearchResult* r = m_results->at(row))
+        QApplication::clipboard()->setMimeData(documentsMimeData({r->path}));
 }
 
 // The progress line changes ten times a second: it keeps the designed face (a face that changed
@@ -463,15 +464,9 @@ void SearchWindow::finishSearch(const char* report) {
     if (!m_waitingForResults)
         return;
     m_waitingForResults = false;
-    m_results = m_search.takeOutcome().results;
-    for (const SearchResult& r : m_results) {
-        auto* line = new QListWidgetItem(base::toQString(visibleText(r.displayName)));
-        line->setToolTip(base::toQString(visibleText(displayPath(r.path))));
-        line->setData(ResultList::kPathRole, base::toByteArray(r.path));
-        List1->addItem(line);
-    }
+    m_results->append(m_search.takeOutcome().results);
     showReport(Text1, report ? std::string(report)
-                             : summaryText(static_cast<std::size_t>(List1->count()), m_pattern));
+                             : summaryText(static_cast<std::size_t>(m_results->rowCount()), m_pattern));
     Timer1.stop();
     QApplication::beep();
     mnuFindFiles->setEnabled(true);
@@ -479,25 +474,27 @@ void SearchWindow::finishSearch(const char* report) {
 }
 
 void SearchWindow::openResult(int row) {
-    if (row < 0 || row >= static_cast<int>(m_results.size()))
+    const SearchResult* r = m_results->at(row);
+    if (!r)
         return;
-    const OpeningReport report = openDocument(m_store, m_results[static_cast<std::size_t>(row)], m_launcher);
+    const OpeningReport report = openDocument(m_store, *r, m_launcher);
     if (report.typeText)
         showReport(Text3, visibleText(*report.typeText));
     showReport(Text1, visibleText(report.statusText));
 }
 
 void SearchWindow::moveSelected() {
-    const int row = List1->currentRow();
-    if (row < 0 || row >= static_cast<int>(m_results.size()) || m_moving)
+    const int row = List1->currentIndex().row();
+    const SearchResult* r = m_results->at(row);
+    if (!r || m_moving)
         return;
-    const std::string from = m_results[static_cast<std::size_t>(row)].path;
+    const std::string from = r->path;
     std::optional<std::string> to = m_dialogs.chooseMoveDestination(from);
     if (!to || to->empty())
         return;
     // The focus goes back to the list, the entry still chosen: left on the button that is disabled
     // while the file moves, it would pass on to 返     回, and the next Enter would leave.
-    List1->setCurrentRow(row);
+    List1->setCurrentIndex(m_results->index(row));
     List1->setFocus(Qt::OtherFocusReason);
     // A taken destination is said, like every other move that is refused.
     if (exists(*to)) {
@@ -525,13 +522,8 @@ void SearchWindow::moveDone(const std::string& from, const std::string& to, int 
     if (const std::string_view refusal = moveRefusalText(result); !refusal.empty())
         showReport(Text1, std::string(refusal));
     // The entry follows the file, so that a click opens it where it now is.
-    if (result == MoveResult::Moved && row < static_cast<int>(m_results.size()) &&
-        followMove(m_results[static_cast<std::size_t>(row)], from, to)) {
-        const SearchResult& r = m_results[static_cast<std::size_t>(row)];
-        List1->item(row)->setText(base::toQString(visibleText(r.displayName)));
-        List1->item(row)->setToolTip(base::toQString(visibleText(displayPath(r.path))));
-        List1->item(row)->setData(ResultList::kPathRole, base::toByteArray(to));
-    }
+    if (result == MoveResult::Moved)
+        m_results->follow(row, from, to);
     emit moveFinished();
 }
 

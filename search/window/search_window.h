@@ -33,6 +33,7 @@ namespace search {
 
 class DirList;
 class ResultList;
+class ResultModel;
 class Launcher;
 class SearchDialogs;
 
@@ -115,7 +116,7 @@ private:
     std::string m_startFolder;
     std::optional<std::string> m_startOnce; // for the next showing only
     std::string m_pattern;
-    std::vector<SearchResult> m_results;
+    ResultModel* m_results; // the results, kept once; the list shows them
     int m_elapsedTicks = 0;
     bool m_waitingForResults = false;
     bool m_moving = false;

@@ -9,13 +9,16 @@
 #include "search/window/search_window.h"
 #include "text_fit_check.h"
 
+#include "result_lines.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+
+#include <QListView>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -86,9 +89,8 @@ struct Fixture {
         ASSERT_TRUE(done.wait(15000));
     }
     void clickRow(int row) {
-        QListWidget* list = child<QListWidget>("List1");
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->item(row)).center());
+        ResultLines list{child<QListView>("List1")};
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());
     }
 };
 
@@ -120,10 +122,10 @@ TEST(SearchWindow, LayoutFocusAndStartFolder) {
 TEST(SearchWindow, SearchListsOpensAndMoves) {
     Fixture f;
     f.search(QStringLiteral("ABC"));
-    QListWidget* list = f.child<QListWidget>("List1");
-    ASSERT_EQ(list->count(), 4);
-    EXPECT_EQ(list->item(0)->text(), QStringLiteral("README-abc"));
-    EXPECT_EQ(list->item(3)->text(), QStringLiteral("深处abc.doc"));
+    ResultLines list{f.child<QListView>("List1")};
+    ASSERT_EQ(list.count(), 4);
+    EXPECT_EQ(list.item(0).text(), QStringLiteral("README-abc"));
+    EXPECT_EQ(list.item(3).text(), QStringLiteral("深处abc.doc"));
     EXPECT_EQ(f.text("Text1"), QStringLiteral("共找到  4 个文件匹配 \"*ABC*.*\""));
     EXPECT_TRUE(f.child<QPushButton>("mnuFindFiles")->isEnabled());
 
@@ -139,26 +141,30 @@ TEST(SearchWindow, SearchListsOpensAndMoves) {
     EXPECT_EQ(f.launcher.opened[2], "default " + f.root + "/手册abc.pdf");
 
     // Move the pdf, then a click opens it where it now is.
-    list->setCurrentRow(2);
+    list.setCurrentRow(2);
     f.dialogs.destination = f.root + "/sub/moved.pdf";
     QSignalSpy moved(f.window.get(), &search::SearchWindow::moveFinished);
     QTest::mouseClick(f.child<QPushButton>("YiDong"), Qt::LeftButton);
     ASSERT_TRUE(moved.wait(15000));
     EXPECT_TRUE(fs::exists(f.root + "/sub/moved.pdf"));
     EXPECT_FALSE(fs::exists(f.root + "/手册abc.pdf"));
-    EXPECT_EQ(list->item(2)->text(), QStringLiteral("moved.pdf"));
+    EXPECT_EQ(list.item(2).text(), QStringLiteral("moved.pdf"));
     f.clickRow(2);
     EXPECT_EQ(f.launcher.opened.back(), "default " + f.root + "/sub/moved.pdf");
+    // Dragged out, the line carries the document where it now is too; so does its tooltip.
+    std::unique_ptr<QMimeData> dragged(list.model()->mimeData({list.model()->index(2, 0)}));
+    EXPECT_EQ(dragged->text(), QString::fromStdString(f.root + "/sub/moved.pdf"));
+    EXPECT_EQ(list.item(2).toolTip(), QString::fromStdString(f.root + "/sub/moved.pdf"));
 
     // A taken destination or a cancelled dialog changes nothing.
-    list->setCurrentRow(1);
+    list.setCurrentRow(1);
     f.dialogs.destination = f.root + "/sub/other.doc";
     QTest::mouseClick(f.child<QPushButton>("YiDong"), Qt::LeftButton);
     f.dialogs.destination = std::nullopt;
     QTest::mouseClick(f.child<QPushButton>("YiDong"), Qt::LeftButton);
     QTest::qWait(100);
     EXPECT_TRUE(fs::exists(f.root + "/notes-abc.txt"));
-    EXPECT_EQ(list->item(1)->text(), QStringLiteral("notes-abc.txt"));
+    EXPECT_EQ(list.item(1).text(), QStringLiteral("notes-abc.txt"));
 }
 
 // A move or a save the file system refuses is said in the status line: the file stays, and
@@ -166,8 +172,8 @@ TEST(SearchWindow, SearchListsOpensAndMoves) {
 TEST(SearchWindow, RefusedMovesAndSavesAreSaid) {
     Fixture f;
     f.search(QStringLiteral("abc"));
-    QListWidget* list = f.child<QListWidget>("List1");
-    list->setCurrentRow(1);
+    ResultLines list{f.child<QListView>("List1")};
+    list.setCurrentRow(1);
     f.dialogs.destination = f.root + "/no such folder/notes.txt";
     QSignalSpy moved(f.window.get(), &search::SearchWindow::moveFinished);
     QTest::mouseClick(f.child<QPushButton>("YiDong"), Qt::LeftButton);
@@ -193,7 +199,7 @@ TEST(SearchWindow, EmptyTextDoesNothingAndEscapeLeavesWhenIdle) {
     QSignalSpy back(f.window.get(), &search::SearchWindow::backRequested);
     f.child<QLineEdit>("查询")->clear();
     QTest::mouseClick(f.child<QPushButton>("mnuFindFiles"), Qt::LeftButton);
-    EXPECT_EQ(f.child<QListWidget>("List1")->count(), 4) << "the list keeps the previous result";
+    EXPECT_EQ(ResultLines{f.child<QListView>("List1")}.count(), 4) << "the list keeps the previous result";
     QTest::keyClick(f.child<QLineEdit>("查询"), Qt::Key_Escape);
     EXPECT_EQ(back.count(), 1);
     EXPECT_FALSE(f.window->close());
@@ -224,19 +230,19 @@ namespace {
 TEST(SearchWindowHands, DoubleClickOnEveryResultOpensItOnce) {
     Fixture f;
     f.search(QStringLiteral("abc"));
-    QListWidget* list = f.child<QListWidget>("List1");
-    ASSERT_EQ(list->count(), 4);
-    for (int row = 0; row < list->count(); ++row) {
+    ResultLines list{f.child<QListView>("List1")};
+    ASSERT_EQ(list.count(), 4);
+    for (int row = 0; row < list.count(); ++row) {
         const std::size_t before = f.launcher.opened.size();
-        handDoubleClick(list, list->model()->index(row, 0));
+        handDoubleClick(list.view, list.model()->index(row, 0));
         QTest::qWait(20);
         EXPECT_EQ(f.launcher.opened.size(), before + 1) << row;
     }
     // Enter on the selected line opens it too, once.
-    list->setFocus();
-    list->setCurrentRow(1);
+    list.view->setFocus();
+    list.setCurrentRow(1);
     const std::size_t before = f.launcher.opened.size();
-    QTest::keyClick(list, Qt::Key_Return);
+    QTest::keyClick(list.view, Qt::Key_Return);
     EXPECT_EQ(f.launcher.opened.size(), before + 1);
     EXPECT_EQ(f.child<QPushButton>("mnuFindFiles")->isEnabled(), true)
         << "Enter on the list starts no search";
@@ -359,15 +365,15 @@ TEST(SearchWindowHands, MisleadingNamesShowTheirMarks) {
     std::ofstream(broken) << "x";
     std::ofstream(reversed) << "x";
     f.search(QStringLiteral("xyz"));
-    QListWidget* list = f.child<QListWidget>("List1");
-    ASSERT_EQ(list->count(), 2);
+    ResultLines list{f.child<QListView>("List1")};
+    ASSERT_EQ(list.count(), 2);
     for (int row = 0; row < 2; ++row) {
-        const QString line = list->item(row)->text();
+        const QString line = list.item(row).text();
         EXPECT_FALSE(line.contains(QLatin1Char('\n'))) << line.toStdString();
         EXPECT_FALSE(line.contains(QChar(0x202E))) << line.toStdString();
     }
-    EXPECT_EQ(list->item(0)->text(), QStringLiteral("two\u240Alines-xyz.txt"));
-    EXPECT_EQ(list->item(1)->text(), QStringLiteral("xyz<U+202E>txt.exe"));
+    EXPECT_EQ(list.item(0).text(), QStringLiteral("two\u240Alines-xyz.txt"));
+    EXPECT_EQ(list.item(1).text(), QStringLiteral("xyz<U+202E>txt.exe"));
     f.clickRow(0);
     EXPECT_EQ(f.launcher.opened.back(), "/usr/bin/editor " + broken);
 }
@@ -379,11 +385,11 @@ TEST(SearchWindowTextsFit, TheLongestReports) {
         std::ofstream(f.root + "/" + name) << "x";
     f.search(QStringLiteral("abc"));
     expectAllTextsFit(f.window.get(), "after the search");
-    QListWidget* list = f.child<QListWidget>("List1");
+    ResultLines list{f.child<QListView>("List1")};
     for (const char* name : {"报告abc.docx", "资料abc.abcdefgh"}) {
-        auto lines = list->findItems(QString::fromUtf8(name), Qt::MatchExactly);
+        auto lines = list.findItems(QString::fromUtf8(name));
         ASSERT_EQ(lines.size(), 1) << name;
-        f.clickRow(list->row(lines.front()));
+        f.clickRow(list.row(lines.front()));
         EXPECT_TRUE(f.text("Text3").startsWith(QStringLiteral("你选择的是"))) << name;
         expectAllTextsFit(f.window.get(), name);
     }
@@ -464,9 +470,9 @@ TEST(SearchWindowActs, SmartMatchingIsRememberedAndUsed) {
     window.findChild<QLineEdit*>(QStringLiteral("查询"))->setText(QStringLiteral("dlt"));
     QTest::keyClick(window.findChild<QLineEdit*>(QStringLiteral("查询")), Qt::Key_Return);
     ASSERT_TRUE(done.wait(15000));
-    auto* list = window.findChild<QListWidget*>(QStringLiteral("List1"));
-    ASSERT_EQ(list->count(), 1);
-    EXPECT_EQ(list->item(0)->text(), QStringLiteral("电路图.pdf"));
+    ResultLines list{window.findChild<QListView*>(QStringLiteral("List1"))};
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.item(0).text(), QStringLiteral("电路图.pdf"));
 }
 
 // Same-named results are told apart by their tooltip and the status line; the menu acts on a
@@ -474,23 +480,29 @@ TEST(SearchWindowActs, SmartMatchingIsRememberedAndUsed) {
 TEST(SearchWindowActs, TooltipStatusMenuAndDrag) {
     Fixture f;
     f.search(QStringLiteral("abc"));
-    QListWidget* list = f.child<QListWidget>("List1");
+    ResultLines list{f.child<QListView>("List1")};
     const int row = 3; // sub/深处abc.doc
-    ASSERT_EQ(list->item(row)->text(), QStringLiteral("深处abc.doc"));
+    ASSERT_EQ(list.item(row).text(), QStringLiteral("深处abc.doc"));
     const QString path = QString::fromStdString(f.root + "/sub/深处abc.doc");
-    EXPECT_EQ(list->item(row)->toolTip(), path);
+    EXPECT_EQ(list.item(row).toolTip(), path);
     const QString summary = f.text("Text1");
-    list->setCurrentRow(row);
-    EXPECT_EQ(f.text("Text1"),
-              summary + QStringLiteral("　　所在文件夹：") + QString::fromStdString(f.root + "/sub/"));
+    list.setCurrentRow(row);
+    // The folder whole, or shortened at its start where the line is too short for it (the
+    // temporary folder's name has letters of any width).
+    const QString shown = f.text("Text1");
+    const QString start = summary + QStringLiteral("　　所在文件夹：");
+    const QString folder = QString::fromStdString(f.root + "/sub/");
+    EXPECT_TRUE(shown == start + folder || (shown.startsWith(start + QStringLiteral("…")) &&
+                                            folder.endsWith(shown.mid(start.size() + 1))))
+        << shown.toStdString();
     QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(list->viewport(), &leave);
+    QApplication::sendEvent(list.viewport(), &leave);
     EXPECT_EQ(f.text("Text1"), summary) << "the folder goes with the mouse";
 
-    const QPoint at = list->visualItemRect(list->item(row)).center();
+    const QPoint at = list.visualItemRect(list.item(row)).center();
     const std::size_t opened = f.launcher.opened.size();
     chooseInMenu(QStringLiteral("复制路径"));
-    emit list->customContextMenuRequested(at);
+    emit list.view->customContextMenuRequested(at);
     EXPECT_EQ(f.launcher.opened.size(), opened) << "a right-click opens nothing";
     const QMimeData* copied = QApplication::clipboard()->mimeData();
     ASSERT_NE(copied, nullptr);
@@ -499,13 +511,13 @@ TEST(SearchWindowActs, TooltipStatusMenuAndDrag) {
               QUrl::fromLocalFile(path).toEncoded() + QByteArray("\r\n"));
 
     chooseInMenu(QStringLiteral("打开所在文件夹"));
-    emit list->customContextMenuRequested(at);
+    emit list.view->customContextMenuRequested(at);
     EXPECT_EQ(f.launcher.opened.back(), "show " + path.toStdString());
     chooseInMenu(QStringLiteral("打开"));
-    emit list->customContextMenuRequested(at);
+    emit list.view->customContextMenuRequested(at);
     EXPECT_EQ(f.launcher.opened.back(), "default " + path.toStdString());
 
-    std::unique_ptr<QMimeData> dragged(list->model()->mimeData({list->model()->index(row, 0)}));
+    std::unique_ptr<QMimeData> dragged(list.model()->mimeData({list.model()->index(row, 0)}));
     ASSERT_NE(dragged, nullptr);
     EXPECT_EQ(dragged->urls(), QList<QUrl>{QUrl::fromLocalFile(path)});
 }
@@ -521,12 +533,12 @@ TEST(SearchWindowActs, TheSummaryStaysBesideTheHoveredFolder) {
     f.search(QStringLiteral("abc"));
     const QString summary = f.text("Text1");
     ASSERT_TRUE(summary.startsWith(QStringLiteral("共找到  5 个文件")));
-    QListWidget* list = f.child<QListWidget>("List1");
+    ResultLines list{f.child<QListView>("List1")};
     const QFont design = f.child<QLineEdit>("Text1")->font();
     for (const char* name : {"深处abc.doc", "深处的abc.txt"}) {
-        auto lines = list->findItems(QString::fromUtf8(name), Qt::MatchExactly);
+        auto lines = list.findItems(QString::fromUtf8(name));
         ASSERT_EQ(lines.size(), 1) << name;
-        QTest::mouseMove(list->viewport(), list->visualItemRect(lines.front()).center());
+        QTest::mouseMove(list.viewport(), list.visualItemRect(lines.front()).center());
         const QString shown = f.text("Text1");
         EXPECT_TRUE(shown.startsWith(summary + QStringLiteral("　　所在文件夹："))) << shown.toStdString();
         EXPECT_TRUE(platform::textFits(f.child<QWidget>("Text1"))) << shown.toStdString();
@@ -540,7 +552,7 @@ TEST(SearchWindowActs, TheSummaryStaysBesideTheHoveredFolder) {
     EXPECT_TRUE(shown.endsWith(QStringLiteral("/third-level-folder/")))
         << "the end of the path, which names it";
     QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(list->viewport(), &leave);
+    QApplication::sendEvent(list.viewport(), &leave);
     EXPECT_EQ(f.text("Text1"), summary);
 }
 
@@ -552,14 +564,14 @@ TEST(SearchWindowActs, ACopiedGbkPathNamesTheFile) {
     const std::string gbk = f.root + "/\xb5\xe7\xc2\xb7-abc.doc"; // 电路-abc.doc
     std::ofstream(gbk) << "x";
     f.search(QStringLiteral("abc"));
-    QListWidget* list = f.child<QListWidget>("List1");
-    auto lines = list->findItems(QStringLiteral("电路-abc.doc"), Qt::MatchExactly);
+    ResultLines list{f.child<QListView>("List1")};
+    auto lines = list.findItems(QStringLiteral("电路-abc.doc"));
     ASSERT_EQ(lines.size(), 1);
-    const QPoint at = list->visualItemRect(lines.front()).center();
+    const QPoint at = list.visualItemRect(lines.front()).center();
     const QByteArray uri = QByteArray::fromStdString(search::fileUri(gbk));
     auto copy = [&] {
         chooseInMenu(QStringLiteral("复制路径"));
-        emit list->customContextMenuRequested(at);
+        emit list.view->customContextMenuRequested(at);
         return QApplication::clipboard()->mimeData();
     };
     const QMimeData* copied = copy();
@@ -570,7 +582,7 @@ TEST(SearchWindowActs, ACopiedGbkPathNamesTheFile) {
     qputenv("G_FILENAME_ENCODING", "GBK");
     copied = copy();
     std::unique_ptr<QMimeData> dragged(
-        list->model()->mimeData({list->model()->index(list->row(lines.front()), 0)}));
+        list.model()->mimeData({list.model()->index(list.row(lines.front()), 0)}));
     qunsetenv("G_FILENAME_ENCODING");
     ASSERT_NE(copied, nullptr);
     const QString text = QString::fromStdString(f.root) + QStringLiteral("/电路-abc.doc");
@@ -685,7 +697,7 @@ TEST(SearchWindowHands, EscapeStopsARunningSearch) {
     QTest::keyClick(text, Qt::Key_Escape);
     ASSERT_TRUE(done.wait(15000));
     EXPECT_EQ(back.count(), 0) << "Esc during a search stops it and stays";
-    const int listed = f.child<QListWidget>("List1")->count();
+    const int listed = ResultLines{f.child<QListView>("List1")}.count();
     EXPECT_LT(listed, 3001);
     EXPECT_EQ(f.text("Text1"), QStringLiteral("共找到  %1 个文件匹配 \"*hit*.*\"").arg(listed));
     EXPECT_TRUE(f.child<QPushButton>("mnuFindFiles")->isEnabled());
@@ -761,11 +773,11 @@ TEST(SearchWindowMoves, ATypedNameRenamesInPlaceAndKeepsTheType) {
     text->setText(QStringLiteral("a"));
     QTest::keyClick(text, Qt::Key_Return);
     ASSERT_TRUE(done.wait(15000));
-    auto* list = window.findChild<QListWidget*>(QStringLiteral("List1"));
-    auto found = list->findItems(QStringLiteral("archive2.tar.gz"), Qt::MatchExactly);
+    ResultLines list{window.findChild<QListView*>(QStringLiteral("List1"))};
+    auto found = list.findItems(QStringLiteral("archive2.tar.gz"));
     ASSERT_EQ(found.size(), 1);
-    const int row = list->row(found.front());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
+    const int row = list.row(found.front());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(found.front()).center());
     const std::size_t opened = f.launcher.opened.size();
 
     auto* move = window.findChild<QPushButton*>(QStringLiteral("YiDong"));
@@ -776,10 +788,10 @@ TEST(SearchWindowMoves, ATypedNameRenamesInPlaceAndKeepsTheType) {
     ASSERT_TRUE(moved.wait(15000));
     EXPECT_TRUE(fs::exists(f.root + "/(2).tar.gz"));
     EXPECT_FALSE(fs::exists(f.root + "/archive2.tar.gz"));
-    EXPECT_EQ(list->item(row)->text(), QStringLiteral("(2).tar.gz"));
-    EXPECT_EQ(window.focusWidget(), list) << "not on 返     回";
-    EXPECT_EQ(list->currentRow(), row);
-    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(list.item(row).text(), QStringLiteral("(2).tar.gz"));
+    EXPECT_EQ(window.focusWidget(), list.view) << "not on 返     回";
+    EXPECT_EQ(list.currentRow(), row);
+    QTest::keyClick(list.view, Qt::Key_Return);
     EXPECT_EQ(back.count(), 0);
     ASSERT_EQ(f.launcher.opened.size(), opened + 1); // Enter opens the moved entry
     EXPECT_EQ(f.launcher.opened.back(), "default " + f.root + "/(2).tar.gz");
@@ -794,10 +806,10 @@ TEST(SearchWindowMoves, ATypedNameRenamesInPlaceAndKeepsTheType) {
     EXPECT_EQ(slurp(f.root + "/taken.tar.gz"), "taken");
     EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("Text1"))->text(),
               QStringLiteral("目标位置已有同名文件，没有移动。"));
-    EXPECT_EQ(window.focusWidget(), list);
+    EXPECT_EQ(window.focusWidget(), list.view);
 
     // Esc in the dialog moves nothing and says nothing: the report of the last opening stays.
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());
     const QString report = window.findChild<QLineEdit*>(QStringLiteral("Text1"))->text();
     ASSERT_TRUE(report.endsWith(QStringLiteral("...(2).tar"))) << report.toStdString();
     answerMoveDialog(QStringLiteral("(2).tar.gz"), QStringLiteral("(2)"), QStringLiteral("x"), true);
