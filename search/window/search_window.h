@@ -5,6 +5,24 @@
 // list, progress, summary and elapsed time, the opened document's type and label, the saved
 // default folder, moved files; backRequested() when the user leaves (返     回, Esc when no search
 // runs, or the close control). The walk runs on its own thread; this window only shows it.
+//
+// The threads that serve this window, and how each ends:
+//  - the walk (BackgroundSearch): one thread a search, owned by the search it runs; Esc or 返 回
+//    sets its flag, and a walk that has not ended a second later (stuck in a folder that does
+//    not answer) is left behind, owning what it uses, and ends when the system lets it;
+//  - the walk's helpers (inside walkFolders): list folders ahead of the walk and end with it,
+//    or are left behind the same way 300 ms after it;
+//  - answers aside (base::AnswerAside): a detached thread asks whether the saved folder is still
+//    a folder; the window waits a moment for the answer, a later one is posted to the window;
+//  - the folder picker's lister (DirList): a thread a listing, detached, handing its lines over
+//    only if the picker still wants them;
+//  - the mover: one thread a move (a copy across volumes takes time), joined when the next move
+//    starts and when the window goes;
+//  - the launcher's reaper (desktop/): collects the programs it started, never waited for.
+// Work comes back to the window two ways: from a thread the window waits for (the walk's end
+// while the search waits, the mover), queued to this object; from a thread that may outlive the
+// window (answers aside, the lister), through base::postToApplication to a QPointer that is
+// looked at first.
 
 #include "search/move/move_file.h"
 #include "search/store/options.h"
@@ -26,7 +44,6 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 
 namespace search {
