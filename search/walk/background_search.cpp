@@ -37,6 +37,10 @@ bool BackgroundSearch::start(const std::string& startFolder, const std::string& 
                 if (hook)
                     hook(folder);
             };
+            options.onSettled = [&run](std::span<const SearchResult> settled) {
+                std::lock_guard lock(run->mutex);
+                run->settled.insert(run->settled.end(), settled.begin(), settled.end());
+            };
             WalkOutcome outcome = walkFolders(startFolder, text, run->searching, options);
             std::lock_guard lock(run->mutex);
             run->threadEnded = true;
@@ -66,6 +70,15 @@ std::string BackgroundSearch::currentFolder() const {
         return {};
     std::lock_guard lock(m_run->mutex);
     return m_run->currentFolder;
+}
+
+std::vector<SearchResult> BackgroundSearch::takeSettled() {
+    std::vector<SearchResult> out;
+    if (m_run) {
+        std::lock_guard lock(m_run->mutex);
+        out.swap(m_run->settled);
+    }
+    return out;
 }
 
 WalkOutcome BackgroundSearch::takeOutcome() {

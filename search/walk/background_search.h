@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace search {
 
@@ -38,6 +39,9 @@ public:
     bool searching() const { return m_run && m_run->searching; }
     bool finished() const { return !m_run || m_run->finished; }
     std::string currentFolder() const;
+    // The results settled since the last call, in order, while the walk runs (see
+    // WalkOptions::onSettled); the outcome holds them all again at the end.
+    std::vector<SearchResult> takeSettled();
     // The outcome of the walk that finished; waits for the thread to end. Nothing, marked
     // stopped, for a walk that was left behind.
     WalkOutcome takeOutcome();
@@ -57,6 +61,7 @@ private:
         bool threadEnded = false;
         bool leftBehind = false;
         std::string currentFolder;
+        std::vector<SearchResult> settled; // not yet taken
         WalkOutcome outcome;
         std::chrono::steady_clock::time_point stoppedAt{};
     };

@@ -154,6 +154,9 @@ public:
         std::vector<std::size_t> lengths;
         std::shared_ptr<Node> node;
         while (!pending.empty()) {
+            // What has settled is told before the next folder is listed or waited for: that may
+            // take long (a slow disk, a share), and what lies before it is settled already.
+            publishSettled();
             node = std::move(pending.back());
             pending.pop_back();
             lengths.resize(node->depth);
@@ -174,9 +177,7 @@ public:
                     {path.size() > 1 ? path.substr(0, path.size() - 1) : path, node->error});
                 node->error = 0;
             }
-            const bool room = gather(*node, path);
-            publishSettled(false);
-            if (!room)
+            if (!gather(*node, path))
                 break;
             for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
                 pending.push_back(std::move(*it));
@@ -211,7 +212,7 @@ public:
                 pending.push_back(std::move(child));
             n->children.clear();
         }
-        publishSettled(true);
+        publishSettled();
         m_outcome.stopped = !m_outcome.full && !m_searching.load(std::memory_order_relaxed);
         return std::move(m_outcome);
     }
@@ -609,18 +610,12 @@ private:
         }
     }
 
-    // Tells the caller of the results settled since it was last told: the first at once, then
-    // in batches, at most every few milliseconds, and what is left at the end.
-    void publishSettled(bool atEnd) {
+    // Tells the caller of the results settled since it was last told: a folder's at a time.
+    void publishSettled() {
         if (!m_options.onSettled || m_published == m_outcome.results.size())
-            return;
-        const auto now = std::chrono::steady_clock::now();
-        if (!atEnd && m_published > 0 && now - m_lastPublished < kPublishEvery &&
-            m_outcome.results.size() - m_published < kPublishBatch)
             return;
         m_options.onSettled(std::span<const SearchResult>(m_outcome.results).subspan(m_published));
         m_published = m_outcome.results.size();
-        m_lastPublished = now;
     }
 
     // Moves a listed folder's matches into the store, in order. False when the store is full.
@@ -674,9 +669,6 @@ private:
     bool m_waiting = false; // the assembling thread waits for a folder
     WalkOutcome m_outcome;
     std::size_t m_published = 0; // results the caller has been told of
-    std::chrono::steady_clock::time_point m_lastPublished;
-    static constexpr auto kPublishEvery = std::chrono::milliseconds(10);
-    static constexpr std::size_t kPublishBatch = 1024;
 };
 
 } // namespace

@@ -46,10 +46,10 @@ struct WalkOptions {
     long descriptorBudget = 0;
     // Told the raw path of each folder as the walk enters it (from the walking thread).
     std::function<void(const std::string& folder)> onFolder;
-    // Told of results as they settle, in result order, on the walking thread: the first at once,
-    // then batches a few milliseconds apart, the last before the walk returns. Results settle
-    // once every folder before them in the walk's order has been gathered; the outcome still
-    // holds them all.
+    // Told of results as they settle, in result order, on the walking thread: those of each
+    // folder before the walk goes on to the next, the last before the walk returns. Results
+    // settle once every folder before them in the walk's order has been gathered; the outcome
+    // still holds them all.
     std::function<void(std::span<const SearchResult> settled)> onSettled;
     // Told the name of each folder as a thread is about to list it, on that thread (for tests).
     std::function<void(const std::string& name)> onListing;

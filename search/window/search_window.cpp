@@ -453,6 +453,8 @@ void SearchWindow::showProgress(const std::string& folder) {
 void SearchWindow::tick() {
     ++m_elapsedTicks;
     showReport(Text3, elapsedText(m_elapsedTicks));
+    // What the walk has settled is listed as it comes, in the walk's order.
+    m_results->append(m_search.takeSettled());
     if (m_search.searching())
         showProgress(m_search.currentFolder());
     // Stopped, but its walk waits on a folder that does not answer: the window goes on without it.
@@ -464,7 +466,12 @@ void SearchWindow::finishSearch(const char* report) {
     if (!m_waitingForResults)
         return;
     m_waitingForResults = false;
-    m_results->append(m_search.takeOutcome().results);
+    // The rest of what was found, after what the list shows already.
+    m_search.takeSettled();
+    const std::vector<SearchResult> found = m_search.takeOutcome().results;
+    if (found.size() > static_cast<std::size_t>(m_results->rowCount()))
+        m_results->append(
+            std::span<const SearchResult>(found).subspan(static_cast<std::size_t>(m_results->rowCount())));
     showReport(Text1, report ? std::string(report)
                              : summaryText(static_cast<std::size_t>(m_results->rowCount()), m_pattern));
     Timer1.stop();

@@ -34,6 +34,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -73,6 +74,10 @@ public:
     // Searches from this folder at its next showing (or now, when it is shown), in place of the
     // saved default, which stays as it is: a folder the program was started on.
     void startAt(const std::string& folder);
+    // Told each folder as the walk enters it, on the walking thread (for tests).
+    void setWalkHook(std::function<void(const std::string&)> hook) {
+        m_search.setFolderHook(std::move(hook));
+    }
     bool searching() const { return m_search.searching() || m_waitingForResults; }
 
 signals:

@@ -475,6 +475,51 @@ TEST(SearchWindowActs, SmartMatchingIsRememberedAndUsed) {
     EXPECT_EQ(list.item(0).text(), QStringLiteral("电路图.pdf"));
 }
 
+// What the walk has settled shows in the list while it goes on, in the walk's order; the summary
+// comes at the end as ever.
+TEST(SearchWindowActs, ResultsShowAsTheWalkGoes) {
+    Fixture f;
+    for (const char* p : {"a/hit-1.doc", "b/hit-2.doc", "c/hit-3.doc"}) {
+        fs::create_directories(fs::path(f.root + "/" + p).parent_path());
+        std::ofstream(f.root + "/" + p) << "x";
+    }
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    auto endsWith = [](const std::string& folder, const char* tail) {
+        return folder.size() >= 3 && folder.compare(folder.size() - 3, 3, tail) == 0;
+    };
+    // A slow folder (b), then one that does not answer until let go (c).
+    f.window->setWalkHook([&](const std::string& folder) {
+        if (endsWith(folder, "/b/"))
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (endsWith(folder, "/c/")) {
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return release; });
+        }
+    });
+    QSignalSpy done(f.window.get(), &search::SearchWindow::searchFinished);
+    f.child<QLineEdit>("查询")->setText(QStringLiteral("hit-"));
+    QTest::keyClick(f.child<QLineEdit>("查询"), Qt::Key_Return);
+    ResultLines list{f.child<QListView>("List1")};
+    for (int i = 0; i < 100 && list.count() < 2; ++i)
+        QTest::qWait(20);
+    EXPECT_EQ(list.count(), 2) << "what lies before the held folder shows at once";
+    EXPECT_TRUE(f.window->searching());
+    EXPECT_EQ(list.item(0).text(), QStringLiteral("hit-1.doc"));
+    EXPECT_EQ(list.item(1).text(), QStringLiteral("hit-2.doc"));
+    {
+        std::lock_guard lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    ASSERT_TRUE(done.wait(15000));
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_EQ(list.item(2).text(), QStringLiteral("hit-3.doc"));
+    EXPECT_TRUE(f.text("Text1").startsWith(QStringLiteral("共找到  3 ")));
+    f.window->setWalkHook({});
+}
+
 // Same-named results are told apart by their tooltip and the status line; the menu acts on a
 // result without opening it, and a dragged line carries its document.
 TEST(SearchWindowActs, TooltipStatusMenuAndDrag) {
