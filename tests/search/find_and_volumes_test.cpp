@@ -69,9 +69,11 @@ TEST(SearchSession, TheMountTableAsTheKernelWritesIt) {
               (std::vector<std::string>{"/", "/home", "/mnt/my disk\tx\\y", "/last"}))
         << "the automount point is not a volume of its own";
 
-    // This process's own table lists its root.
+    // This process's own table is read: it lists the proc file system it was read from. Not
+    // necessarily "/": a plain chroot, as package builders use, has no mount at its root.
     const std::vector<search::MountedVolume> own = search::mountedVolumes();
-    EXPECT_TRUE(std::any_of(own.begin(), own.end(), [](const auto& v) { return v.root == "/"; }));
+    EXPECT_TRUE(std::any_of(own.begin(), own.end(), [](const auto& v) { return v.type == "proc"; }));
+    EXPECT_TRUE(std::all_of(own.begin(), own.end(), [](const auto& v) { return v.root.starts_with('/'); }));
 }
 
 TEST(SearchSession, AResultFollowsItsMovedFile) {
