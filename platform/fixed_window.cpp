@@ -26,6 +26,8 @@ bool onWayland() {
 }
 
 class SizeKeeper : public QObject {
+    Q_OBJECT
+
 public:
     SizeKeeper(QWidget* window, QSize design, QScrollArea* area)
         : QObject(window), m_window(window), m_design(design), m_area(area) {
@@ -156,3 +158,5 @@ QWidget* keepDesignSize(QWidget* window, QSize size) {
 }
 
 } // namespace platform
+
+#include "fixed_window.moc"
