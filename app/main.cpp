@@ -43,14 +43,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     search::raiseDescriptorLimit();
-    QApplication app(argc, argv);
+    std::vector<char*> args = app::argumentsForQt(argc, argv);
+    int qtArgc = static_cast<int>(args.size()) - 1;
+    QApplication app(qtArgc, args.data());
+    app::dropUnusedInstanceName(qtArgc, args.data());
     platform::keptDisplayLetGo(); // Qt has its own connection now
     app::setUpApplication();
 
-    // Qt has taken its own arguments out of argv; the rest are the program's.
+    // Qt has taken its own arguments out; the rest are the program's.
     std::string problem;
     std::optional<app::StartRequest> request =
-        app::readStartArguments(std::vector<std::string>(argv + 1, argv + argc), problem);
+        app::readStartArguments(std::vector<std::string>(args.data() + 1, args.data() + qtArgc), problem);
     if (!request) {
         std::fprintf(stderr, "qiaojiang: %s (see qiaojiang --help)\n", problem.c_str());
         return 2;

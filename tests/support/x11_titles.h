@@ -1,7 +1,7 @@
 #pragma once
 
-// The titles of windows on an X server, read the way a window manager reads them, for the tests
-// and benchmarks that start the program under Xvfb. Only xcb.
+// The titles and classes of windows on an X server, read the way a window manager reads them, for
+// the tests and benchmarks that start the program under Xvfb. Only xcb.
 
 #include <xcb/xcb.h>
 
@@ -12,8 +12,8 @@
 namespace x11_titles {
 
 inline xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
     const xcb_atom_t a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     free(r);
     return a;
@@ -22,7 +22,21 @@ inline xcb_atom_t atom(xcb_connection_t* c, const char* name) {
 // The window's _NET_WM_NAME (UTF-8), or empty.
 inline std::string title(xcb_connection_t* c, xcb_window_t w) {
     const xcb_atom_t name = atom(c, "_NET_WM_NAME"), utf8 = atom(c, "UTF8_STRING");
-    xcb_get_property_reply_t* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, utf8, 0, 256), nullptr);
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, utf8, 0, 256), nullptr);
+    std::string text;
+    if (r) {
+        text.assign(static_cast<const char*>(xcb_get_property_value(r)),
+                    static_cast<std::size_t>(xcb_get_property_value_length(r)));
+        free(r);
+    }
+    return text;
+}
+
+// The window's WM_CLASS: its instance name and its class, each ended by a NUL; empty when unset.
+inline std::string wmClass(xcb_connection_t* c, xcb_window_t w) {
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr);
     std::string text;
     if (r) {
         text.assign(static_cast<const char*>(xcb_get_property_value(r)),
