@@ -2,6 +2,7 @@
 #include "engine/units.h"
 #include "support/calculator_cases.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 

@@ -212,7 +212,7 @@ TEST(Form3Hands, DoubleClickOnEveryNodeSelectsItOnce) {
 // The window from the keyboard alone: choose an entry, type the rows, Enter, Tab to 清 除, Space.
 TEST(Form3Hands, UsableFromTheKeyboardAlone) {
     Window w;
-    QApplication::setActiveWindow(&w.form);
+    ASSERT_TRUE(activate(&w.form));
     w.tree->setFocus();
     // Down through the catalogue, Right to open the category on the way.
     QTreeWidgetItem* target = findItem(w.tree, QStringLiteral("长方形"));
@@ -291,7 +291,7 @@ TEST(Form3Keeps, HistoryAndCopy) {
     const std::string file = data.path().toStdString() + "/qiaojiang/history";
     catalogue::Form3 form{catalogue::History(file)};
     form.show();
-    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(activate(&form));
     auto* tree = form.findChild<QTreeWidget*>("TreeView1");
     auto click = [&](const char* text) {
         QTreeWidgetItem* item = findItem(tree, QString::fromUtf8(text));
@@ -365,7 +365,7 @@ TEST(Form3Keeps, TheRowsMenu) {
 // refusal; a new result is drawn as usual again. An edit of a solved rectangle solves anew.
 TEST(Form3Keeps, NoStaleResultPassesForANewOne) {
     Window w;
-    QApplication::setActiveWindow(&w.form);
+    ASSERT_TRUE(activate(&w.form));
     w.clickNode(QStringLiteral("简易计算器"));
     const QColor usual = w.form.rowBox(2)->palette().color(QPalette::Text);
     w.type(1, "2^3^2 + 1/3");

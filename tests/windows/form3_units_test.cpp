@@ -1,6 +1,7 @@
 // The calculator window with values carrying their units, driven by keys and clicks.
 #include "catalogue/window/form3.h"
 #include "catalogue/window/history_dialog.h"
+#include "hand.h"
 #include "text_fit_check.h"
 
 #include <QApplication>
@@ -36,7 +37,7 @@ struct Window {
     std::unique_ptr<Form3> open() {
         auto f = std::make_unique<Form3>(catalogue::History(history), catalogue::CalculatorOptions(options));
         f->show();
-        QApplication::setActiveWindow(f.get());
+        EXPECT_TRUE(activate(f.get()));
         return f;
     }
     void clickNode(const char* text) {
@@ -138,7 +139,7 @@ TEST(Form3Units, AMixedUnitFigure) {
     EXPECT_EQ(w.text(1), QStringLiteral("3048 mm²"));
     EXPECT_EQ(w.text(2), QStringLiteral("76.2 mm"));
     EXPECT_EQ(w.open()->findChild<QComboBox*>("Combo1")->currentText(), QStringLiteral("毫米"));
-    QApplication::setActiveWindow(w.form.get());
+    ASSERT_TRUE(activate(w.form.get()));
 
     w.form->findChild<QPushButton*>("Command2")->click();
     const QColor usual = w.form->rowBox(2)->palette().color(QPalette::Base);
