@@ -8,10 +8,12 @@
 #include <QSettings>
 #include <QString>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 namespace base {
 
@@ -26,6 +28,25 @@ QString qtPath(const std::string& path) {
 bool usable(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode);
+}
+
+// QSettings keeps a file it has read for as long as the file's size and its time, to the
+// millisecond, stay the same, and a file system's clock ticks more coarsely than that: two
+// versions of the same length written within one tick would read as the first. Each version is
+// therefore given a time at least a millisecond after the one it replaces.
+void stampLaterThan(const std::string& temp, const std::string& file) {
+    struct stat before, written;
+    if (::stat(file.c_str(), &before) != 0 || ::stat(temp.c_str(), &written) != 0)
+        return;
+    const auto nanoseconds = [](const timespec& t) {
+        return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+    };
+    const std::int64_t least = (nanoseconds(before.st_mtim) / 1'000'000 + 1) * 1'000'000;
+    if (nanoseconds(written.st_mtim) >= least)
+        return;
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {static_cast<time_t>(least / 1'000'000'000), least % 1'000'000'000}};
+    utimensat(AT_FDCWD, temp.c_str(), times, 0);
 }
 
 } // namespace
@@ -63,6 +84,8 @@ void writeSetting(const std::optional<std::string>& file, const char* key, const
         next.sync();
         written = next.status() == QSettings::NoError;
     }
+    if (written)
+        stampLaterThan(temp, *file);
     if (!written || rename(temp.c_str(), file->c_str()) != 0)
         unlink(temp.c_str());
 }

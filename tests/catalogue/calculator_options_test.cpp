@@ -37,4 +37,18 @@ TEST(Options, TheCalculatorsBesideTheSearchWindows) {
     EXPECT_TRUE(nowhere.units());
 }
 
+// Each value written is the one read next, also when writes follow one another within the same
+// millisecond and each file is as long as the last (QSettings keeps a file it has read while its
+// size and time stay the same).
+TEST(Options, EachWriteIsReadBackAtOnce) {
+    QTemporaryDir d;
+    const std::string file = d.path().toStdString() + "/qiaojiang/qiaojiang.conf";
+    for (int i = 0; i < 200; ++i) {
+        const QString unit = i % 2 ? QStringLiteral("in") : QStringLiteral("mm");
+        base::writeSetting(file, "calculator/lengthUnit", unit);
+        ASSERT_EQ(base::readSetting(file, "calculator/lengthUnit", QString()).toString(), unit)
+            << "write " << i;
+    }
+}
+
 } // namespace

@@ -152,14 +152,17 @@ TEST(Walk, ResultsAreToldAsTheySettle) {
         std::vector<std::string> told, events;
         search::WalkOptions options;
         options.threads = threads;
+        std::mutex eventsLock; // the walk's threads list, the caller's thread is told
         options.onSettled = [&](std::span<const search::SearchResult> settled) {
-            events.push_back("told");
+            {
+                std::lock_guard lock(eventsLock);
+                events.push_back("told");
+            }
             for (const search::SearchResult& r : settled)
                 told.push_back(r.path);
         };
-        std::mutex listed;
         options.onListing = [&](const std::string& name) {
-            std::lock_guard lock(listed);
+            std::lock_guard lock(eventsLock);
             if (name == "z159")
                 events.push_back("listing the last");
         };
