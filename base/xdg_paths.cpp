@@ -45,4 +45,8 @@ std::optional<std::string> stateHome() {
     return underHome("XDG_STATE_HOME", "/.local/state");
 }
 
+std::optional<std::string> cacheHome() {
+    return underHome("XDG_CACHE_HOME", "/.cache");
+}
+
 } // namespace base

@@ -20,4 +20,7 @@ std::optional<std::string> dataHome();
 // $XDG_STATE_HOME when absolute, else <home>/.local/state; nothing without a home.
 std::optional<std::string> stateHome();
 
+// $XDG_CACHE_HOME when absolute, else <home>/.cache; nothing without a home.
+std::optional<std::string> cacheHome();
+
 } // namespace base

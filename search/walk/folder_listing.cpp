@@ -26,18 +26,22 @@ constexpr std::size_t kRecordName = 19;
 enum class Kind { File, Folder, Other };
 
 // What an entry is, by d_type where the file system gives it. A link counts as what it points
-// to when that is a file; a link to a folder is not entered, so it counts as neither.
-Kind kindOf(int dirFd, const char* name, unsigned char type) {
+// to when that is a file; a link to a folder is not entered, so it counts as neither. `link` is
+// set when the entry is a link.
+Kind kindOf(int dirFd, const char* name, unsigned char type, bool& link) {
     if (type == DT_DIR)
         return Kind::Folder;
     if (type == DT_REG)
         return Kind::File;
     if (type != DT_LNK && type != DT_UNKNOWN)
         return Kind::Other;
+    if (type == DT_LNK)
+        link = true;
     struct stat st;
     if (fstatat(dirFd, name, &st, type == DT_UNKNOWN ? AT_SYMLINK_NOFOLLOW : 0) != 0)
         return Kind::Other; // vanished or unreachable: skipped
     if (S_ISLNK(st.st_mode)) {
+        link = true;
         if (fstatat(dirFd, name, &st, 0) != 0)
             return Kind::Other;
         return S_ISREG(st.st_mode) ? Kind::File : Kind::Other;
@@ -56,6 +60,7 @@ int listFolder(int fd, FolderEntries& out, std::vector<char>& buffer,
                const std::function<bool()>& keepGoing) {
     out.files.clear();
     out.folders.clear();
+    out.links = false;
     std::size_t asked = 0;
     while (true) {
         if (keepGoing && !keepGoing())
@@ -83,7 +88,7 @@ int listFolder(int fd, FolderEntries& out, std::vector<char>& buffer,
             if ((type == DT_UNKNOWN || type == DT_LNK) && ++asked % kEntriesBetweenLooks == 0 && keepGoing &&
                 !keepGoing())
                 return -1;
-            const Kind kind = kindOf(fd, name, type);
+            const Kind kind = kindOf(fd, name, type, out.links);
             if (kind == Kind::Folder) {
                 if (name[0] != '.')
                     out.folders.emplace_back(name, static_cast<ino_t>(inode));

@@ -16,6 +16,9 @@ namespace search {
 struct FolderEntries {
     std::vector<std::string> files;
     std::vector<std::pair<std::string, ino_t>> folders;
+    // Some entry is a link: what it counts as depends on its target, which may change without
+    // the folder changing.
+    bool links = false;
 };
 
 // A buffer of this size takes a few thousand entries at each call into the kernel.

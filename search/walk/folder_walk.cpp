@@ -102,6 +102,13 @@ struct Node : std::enable_shared_from_this<Node> {
     std::atomic<int> state{Pending};
     std::vector<Match> matches;
     std::vector<std::shared_ptr<Node>> children;
+    // For a walk that tells each folder whole (WalkOptions::onListed).
+    bool opened = false;
+    bool skipped = false;
+    bool links = false;
+    std::int64_t changedNs = 0;
+    std::int64_t modifiedNs = 0;
+    std::vector<std::string> files;
 
     ~Node() {
         if (fd >= 0)
@@ -172,11 +179,14 @@ public:
             waitUntilListed(*node);
             if (!going())
                 break;
+            const int error = node->error;
             if (node->error != 0) {
                 m_outcome.unreadable.push_back(
                     {path.size() > 1 ? path.substr(0, path.size() - 1) : path, node->error});
                 node->error = 0;
             }
+            if (m_options.onListed)
+                tell(*node, path, error);
             if (!gather(*node, path))
                 break;
             for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
@@ -552,9 +562,13 @@ private:
             return;
         }
         node.id = {st.st_dev, st.st_ino};
+        node.opened = true;
+        node.changedNs = st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
+        node.modifiedNs = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
         const bool mountPoint = node.parent && st.st_dev != node.parent->id.first;
         // A folder mounted inside itself must not make the walk endless.
         if (isAncestor(node, node.id) || (mountPoint && isKernelFileSystem(fd))) {
+            node.skipped = true;
             close(fd);
             return;
         }
@@ -566,7 +580,10 @@ private:
             return;
         }
         noteListingTime(std::chrono::steady_clock::now() - began);
+        node.links = entries.links;
         std::vector<std::string>& files = entries.files;
+        if (m_options.onListed)
+            node.files = std::move(files); // kept whole, matched by nobody here
         for (std::size_t i = 0; i < files.size(); ++i) {
             // A long smart keyword can take long over a folder of many names: a stop is looked
             // for as the names go by.
@@ -608,6 +625,20 @@ private:
                 m_kept.fetch_sub(1);
             close(fd);
         }
+    }
+
+    // Tells the caller of a folder as the walk takes it, with all its files.
+    void tell(Node& node, const std::string& path, int error) {
+        std::vector<std::string_view> folders;
+        folders.reserve(node.children.size());
+        for (const std::shared_ptr<Node>& child : node.children)
+            folders.emplace_back(child->name);
+        ListedFolder listed{path,           node.depth,      node.opened,   node.skipped,
+                            node.links,     error,           node.id.first, node.id.second,
+                            node.changedNs, node.modifiedNs, node.files,    folders};
+        m_options.onListed(listed);
+        node.files.clear();
+        node.files.shrink_to_fit();
     }
 
     // Tells the caller of the results settled since it was last told: a folder's at a time.

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -34,6 +37,25 @@ struct WalkOutcome {
     bool stopped = false; // the stop flag ended it
 };
 
+// One folder as the walk took it, told to a caller that keeps the whole tree (the index).
+struct ListedFolder {
+    const std::string& path; // raw bytes, ending with '/'
+    unsigned depth = 0;      // 0 for the start folder
+    // Opened and looked at; false for one that vanished or is no folder any more.
+    bool opened = false;
+    // Opened but not entered: a kernel file system mounted inside the tree, or a folder that is
+    // one of its own ancestors (mounted inside itself).
+    bool skipped = false;
+    bool links = false; // some entry is a link (see FolderEntries)
+    int error = 0;      // why it could not be read
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::int64_t changedNs = 0;                   // ctime, nanoseconds since the epoch
+    std::int64_t modifiedNs = 0;                  // mtime
+    std::vector<std::string>& files;              // every file, in name order; may be taken
+    const std::vector<std::string_view>& folders; // the subfolders the walk goes on to, in order
+};
+
 struct WalkOptions {
     std::size_t capacity = kResultCapacity;
     // Threads that list folders, the calling one included; 0 lets the walk choose.
@@ -53,6 +75,9 @@ struct WalkOptions {
     std::function<void(std::span<const SearchResult> settled)> onSettled;
     // Told the name of each folder as a thread is about to list it, on that thread (for tests).
     std::function<void(const std::string& name)> onListing;
+    // When set, no names are matched: each folder is told here instead, in the walk's order (on
+    // the walking thread), with all its files.
+    std::function<void(ListedFolder&)> onListed;
 };
 
 // Lets the process open as many descriptors as the system allows it (the soft limit up to the

@@ -1,0 +1,208 @@
+#include "search/index/folder_index.h"
+
+#include "search/match/file_names.h"
+#include "search/match/name_match.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <mutex>
+#include <thread>
+
+namespace search {
+
+FolderIndex::~FolderIndex() {
+    if (m_mapping)
+        munmap(m_mapping, m_size);
+}
+
+bool FolderIndex::take(std::string_view folder, IndexFault* fault) {
+    const IndexFault f = m_view.open(m_data, m_size, folder);
+    if (fault)
+        *fault = f;
+    if (f != IndexFault::None)
+        return false;
+    for (std::uint32_t i = 0; i < m_view.folderCount(); ++i)
+        if (m_view.folder(i).error != 0)
+            m_unreadable.push_back(i);
+    return true;
+}
+
+std::shared_ptr<const FolderIndex> FolderIndex::fromBytes(std::vector<unsigned char> bytes,
+                                                          std::string_view folder, IndexFault* fault) {
+    std::shared_ptr<FolderIndex> index(new FolderIndex);
+    index->m_owned = std::move(bytes);
+    index->m_data = index->m_owned.data();
+    index->m_size = index->m_owned.size();
+    if (!index->take(folder, fault))
+        return nullptr;
+    return index;
+}
+
+std::shared_ptr<const FolderIndex> FolderIndex::map(const std::string& file, std::string_view folder,
+                                                    IndexFault* fault) {
+    if (fault)
+        *fault = IndexFault::Short;
+    const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_size <= 0) {
+        close(fd);
+        return nullptr;
+    }
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* mapping = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (mapping == MAP_FAILED)
+        return nullptr;
+    std::shared_ptr<FolderIndex> index(new FolderIndex);
+    index->m_mapping = mapping;
+    index->m_data = static_cast<const unsigned char*>(mapping);
+    index->m_size = size;
+    if (!index->take(folder, fault))
+        return nullptr;
+    return index;
+}
+
+namespace {
+
+unsigned queryThreads() {
+    cpu_set_t set;
+    const unsigned cores = sched_getaffinity(0, sizeof set, &set) == 0
+                               ? static_cast<unsigned>(CPU_COUNT(&set))
+                               : std::thread::hardware_concurrency();
+    return std::clamp(cores, 1u, 32u);
+}
+
+struct Hit {
+    std::uint32_t folder;
+    std::string_view name;
+};
+
+// A run of folders whose names one thread matches, and what it found there.
+struct Chunk {
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+    std::vector<Hit> hits;
+    bool done = false;
+};
+
+} // namespace
+
+WalkOutcome queryIndex(const FolderIndex& index, const IndexQuery& query,
+                       const std::atomic<bool>* cancelled) {
+    WalkOutcome outcome;
+    const IndexView& view = index.view();
+    const NameMatcher matcher(query.text, query.smart);
+    const unsigned threads = query.threads == 0 ? queryThreads() : query.threads;
+
+    // Runs of about equal numbers of names, several for each thread so that a thread that ends
+    // early takes another; the first runs are small, since a common text fills the store there.
+    std::vector<Chunk> chunks;
+    const std::uint64_t files = view.fileCount();
+    const std::uint64_t perChunk = std::max<std::uint64_t>(2048, files / (threads * 8ull) + 1);
+    for (std::uint32_t i = 0; i < view.folderCount();) {
+        Chunk chunk;
+        chunk.begin = i;
+        const std::uint64_t start = view.folder(i).firstFile;
+        const std::uint64_t want =
+            chunks.size() < threads ? std::min<std::uint64_t>(perChunk, 4096) : perChunk;
+        while (i < view.folderCount() && view.folder(i).firstFile - start < want)
+            ++i;
+        if (i == chunk.begin)
+            ++i;
+        chunk.end = i;
+        chunks.push_back(std::move(chunk));
+    }
+
+    const std::size_t enough = query.capacity == SIZE_MAX ? SIZE_MAX : query.capacity + 1;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> settled{false}; // the runs done from the first on hold more than the store takes
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::size_t prefix = 0, prefixHits = 0;
+
+    auto work = [&] {
+        while (!settled.load(std::memory_order_relaxed) && !stop.load(std::memory_order_relaxed)) {
+            const std::size_t c = next.fetch_add(1);
+            if (c >= chunks.size())
+                return;
+            Chunk& chunk = chunks[c];
+            std::size_t looked = 0;
+            for (std::uint32_t f = chunk.begin; f < chunk.end && chunk.hits.size() < enough; ++f) {
+                NameCursor cursor(view.filesRegion(f));
+                std::string_view name;
+                while (cursor.next(name)) {
+                    if ((++looked & 1023) == 0 && cancelled && cancelled->load(std::memory_order_relaxed)) {
+                        stop = true;
+                        return;
+                    }
+                    const bool hit = isValidUtf8(name) ? matcher.matches(name) : matcher.matchesRaw(name);
+                    if (hit) {
+                        chunk.hits.push_back({f, name});
+                        if (chunk.hits.size() >= enough)
+                            break;
+                    }
+                }
+            }
+            std::lock_guard lock(mutex);
+            chunk.done = true;
+            while (prefix < chunks.size() && chunks[prefix].done)
+                prefixHits += chunks[prefix++].hits.size();
+            if (prefixHits >= enough)
+                settled = true;
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads && t < chunks.size(); ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers)
+        t.join();
+    if (stop.load() || (cancelled && cancelled->load())) {
+        outcome.stopped = true;
+        return outcome;
+    }
+
+    // The results in the walk's order, each folder's unreadable ones told before what follows.
+    const std::vector<std::uint32_t>& unreadable = index.unreadable();
+    std::size_t nextUnreadable = 0;
+    const auto tellUnreadableBefore = [&](std::uint32_t folder) {
+        while (nextUnreadable < unreadable.size() && unreadable[nextUnreadable] < folder) {
+            std::string path = view.folderPath(unreadable[nextUnreadable]);
+            if (path.size() > 1)
+                path.pop_back();
+            outcome.unreadable.push_back(
+                {std::move(path), static_cast<int>(view.folder(unreadable[nextUnreadable]).error)});
+            ++nextUnreadable;
+        }
+    };
+    std::uint32_t pathOf = kNoParent;
+    std::string path;
+    for (const Chunk& chunk : chunks) {
+        if (!chunk.done)
+            break;
+        for (const Hit& hit : chunk.hits) {
+            tellUnreadableBefore(hit.folder);
+            if (outcome.results.size() >= query.capacity) {
+                outcome.full = true;
+                return outcome;
+            }
+            if (hit.folder != pathOf) {
+                path = view.folderPath(hit.folder);
+                pathOf = hit.folder;
+            }
+            std::string display = isValidUtf8(hit.name) ? std::string(hit.name) : displayText(hit.name);
+            outcome.results.push_back({path + std::string(hit.name), path.size(), std::move(display)});
+        }
+    }
+    tellUnreadableBefore(view.folderCount());
+    return outcome;
+}
+
+} // namespace search

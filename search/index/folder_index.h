@@ -1,0 +1,65 @@
+#pragma once
+
+// The index of one folder's tree, in memory: read in place from its kept file or from bytes just
+// built, and asked for the names that match a text as the walk would find them.
+
+#include "search/index/index_format.h"
+#include "search/walk/folder_walk.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace search {
+
+class FolderIndex {
+public:
+    FolderIndex(const FolderIndex&) = delete;
+    FolderIndex& operator=(const FolderIndex&) = delete;
+    ~FolderIndex();
+
+    // The index in `bytes`; nothing (and `fault` said) when they are no index of `folder`.
+    static std::shared_ptr<const FolderIndex> fromBytes(std::vector<unsigned char> bytes,
+                                                        std::string_view folder, IndexFault* fault = nullptr);
+    // The index kept in a file, mapped; nothing when there is none, or it is not a regular file of
+    // this user's, or no index of `folder`.
+    static std::shared_ptr<const FolderIndex> map(const std::string& file, std::string_view folder,
+                                                  IndexFault* fault = nullptr);
+
+    const IndexView& view() const { return m_view; }
+    // The bytes, as they are written to a file.
+    std::string_view bytes() const { return {reinterpret_cast<const char*>(m_data), m_size}; }
+    // The folders that could not be read, in the walk's order.
+    const std::vector<std::uint32_t>& unreadable() const { return m_unreadable; }
+
+private:
+    FolderIndex() = default;
+    bool take(std::string_view folder, IndexFault* fault);
+
+    std::vector<unsigned char> m_owned;
+    void* m_mapping = nullptr;
+    const unsigned char* m_data = nullptr;
+    std::size_t m_size = 0;
+    IndexView m_view;
+    std::vector<std::uint32_t> m_unreadable;
+};
+
+struct IndexQuery {
+    std::string text;
+    bool smart = false;
+    std::size_t capacity = kResultCapacity;
+    // Threads that match names, the calling one among them; 0 lets the query choose.
+    unsigned threads = 0;
+};
+
+// The files whose names match, exactly as a walk of the tree the index holds would give them: the
+// same results in the same order, cut at the same capacity, the same folders named unreadable.
+// `cancelled`, looked at as the names go by, ends it early (the outcome is then marked stopped).
+WalkOutcome queryIndex(const FolderIndex& index, const IndexQuery& query,
+                       const std::atomic<bool>* cancelled = nullptr);
+
+} // namespace search

@@ -1,0 +1,306 @@
+#include "search/index/index_build.h"
+
+#include "base/file_io.h"
+#include "search/walk/folder_listing.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <ctime>
+#include <thread>
+#include <unordered_map>
+
+namespace search {
+
+namespace {
+
+std::int64_t nowNs() {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
+}
+
+std::int64_t nanoseconds(const timespec& t) {
+    return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
+}
+
+std::string withoutSlash(const std::string& path) {
+    return path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path;
+}
+
+// A folder's entry as the file system shows it now, not followed if it is a link (the indexed
+// folder itself is followed, as the walk opens it). False when it cannot be looked at.
+bool statFolder(const std::string& path, bool top, struct stat& st) {
+    const std::string entry = withoutSlash(path);
+    const int flags = top ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (entry.size() < PATH_MAX)
+        return fstatat(AT_FDCWD, entry.c_str(), &st, flags) == 0;
+    const std::size_t cut = entry.rfind('/');
+    const int parent = base::openFolderPath(entry.substr(0, cut + 1), O_PATH);
+    if (parent < 0)
+        return false;
+    const bool ok = fstatat(parent, entry.c_str() + cut + 1, &st, flags) == 0;
+    close(parent);
+    return ok;
+}
+
+FolderRecord recordOf(const struct stat& st) {
+    FolderRecord r;
+    r.device = st.st_dev;
+    r.inode = st.st_ino;
+    r.changedNs = nanoseconds(st.st_ctim);
+    r.modifiedNs = nanoseconds(st.st_mtim);
+    return r;
+}
+
+void markRecent(FolderRecord& r, std::int64_t readAtNs) {
+    if (std::max(r.changedNs, r.modifiedNs) > readAtNs - racyWindowNs.load())
+        r.flags |= kFolderRecent;
+}
+
+std::string_view lastName(const std::string& path) {
+    const std::string entry = withoutSlash(path);
+    const std::size_t cut = std::string_view(path).substr(0, entry.size()).rfind('/');
+    return std::string_view(path).substr(cut + 1, entry.size() - cut - 1);
+}
+
+// The cores this process may run on.
+unsigned cores() {
+    cpu_set_t set;
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set))
+                                                       : std::max(1u, std::thread::hardware_concurrency());
+}
+
+} // namespace
+
+std::optional<std::vector<unsigned char>> buildIndex(const std::string& folder,
+                                                     const std::atomic<bool>& going,
+                                                     const std::function<void(std::uint64_t)>& progress) {
+    IndexWriter writer(folder);
+    const std::int64_t began = nowNs();
+    std::vector<std::uint32_t> numbers; // the folder at each depth above the one in hand
+    std::uint64_t told = 0;
+    WalkOptions options;
+    options.capacity = SIZE_MAX;
+    options.onListed = [&](ListedFolder& listed) {
+        FolderRecord r;
+        r.device = listed.device;
+        r.inode = listed.inode;
+        r.changedNs = listed.changedNs;
+        r.modifiedNs = listed.modifiedNs;
+        r.error = static_cast<std::uint32_t>(listed.error);
+        struct stat st;
+        // A folder that could not be opened is known by its entry, so that a change of its
+        // permissions is seen.
+        if (!listed.opened && listed.error != 0 && statFolder(listed.path, listed.depth == 0, st)) {
+            const std::uint32_t error = r.error;
+            r = recordOf(st);
+            r.error = error;
+        }
+        r.flags = (listed.opened ? kFolderOpened : 0) | (listed.skipped ? kFolderSkipped : 0) |
+                  (listed.links ? kFolderLinks : 0);
+        markRecent(r, began);
+        numbers.resize(listed.depth);
+        r.parent = listed.depth == 0 ? kNoParent : numbers[listed.depth - 1];
+        numbers.push_back(
+            writer.addFolder(r, listed.depth == 0 ? std::string_view() : lastName(listed.path)));
+        for (const std::string& name : listed.files)
+            writer.addFile(name);
+        if (progress && writer.fileCount() - told >= 10000) {
+            told = writer.fileCount();
+            progress(told);
+        }
+    };
+    walkFolders(folder, {}, going, options);
+    if (!going.load())
+        return std::nullopt;
+    if (progress)
+        progress(writer.fileCount());
+    return writer.finish(began);
+}
+
+namespace {
+
+using Identity = std::pair<std::uint64_t, std::uint64_t>;
+
+// One folder read again, as the walk reads it.
+struct FreshFolder {
+    FolderRecord record;
+    FolderEntries entries;
+};
+
+// Reads one folder by its path as the walk would have: opened without following a link (the
+// indexed folder excepted), not entered when it is one of its ancestors or a kernel file system
+// mounted inside the tree.
+FreshFolder readFolder(const std::string& path, bool top, std::uint64_t parentDevice,
+                       const std::vector<Identity>& ancestors, std::vector<char>& buffer,
+                       const std::atomic<bool>& going, std::int64_t readAtNs) {
+    FreshFolder fresh;
+    FolderRecord& r = fresh.record;
+    const int fd = base::openFolderPath(top ? path : withoutSlash(path), O_RDONLY | (top ? 0 : O_NOFOLLOW));
+    struct stat st;
+    if (fd < 0) {
+        const int error = errno;
+        if (error != ELOOP && error != ENOTDIR && error != ESTALE && error != ENOENT) {
+            if (statFolder(path, top, st))
+                r = recordOf(st);
+            r.error = static_cast<std::uint32_t>(error);
+        }
+        markRecent(r, readAtNs);
+        return fresh;
+    }
+    if (fstat(fd, &st) != 0) {
+        r.error = static_cast<std::uint32_t>(errno);
+        close(fd);
+        return fresh;
+    }
+    r = recordOf(st);
+    r.flags = kFolderOpened;
+    markRecent(r, readAtNs);
+    const Identity id{st.st_dev, st.st_ino};
+    const bool mountPoint = !top && st.st_dev != parentDevice;
+    if (std::find(ancestors.begin(), ancestors.end(), id) != ancestors.end() ||
+        (mountPoint && isKernelFileSystem(fd))) {
+        r.flags |= kFolderSkipped;
+        close(fd);
+        return fresh;
+    }
+    const int error = listFolder(fd, fresh.entries, buffer, [&going] { return going.load(); });
+    close(fd);
+    if (error > 0)
+        r.error = static_cast<std::uint32_t>(error);
+    if (error != 0) {
+        fresh.entries.files.clear();
+        fresh.entries.folders.clear();
+    }
+    if (fresh.entries.links)
+        r.flags |= kFolderLinks;
+    return fresh;
+}
+
+} // namespace
+
+IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going) {
+    IndexCheck check;
+    const IndexView& view = index.view();
+    const std::uint32_t count = view.folderCount();
+    check.folders = count;
+    const std::int64_t began = nowNs();
+
+    // Every folder's path, then every folder looked at, on all cores.
+    std::vector<std::string> paths(count);
+    paths[0] = std::string(view.folder());
+    std::vector<FolderRecord> records(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        records[i] = view.folder(i);
+        if (i > 0) {
+            paths[i] = paths[records[i].parent];
+            paths[i] += view.folderName(i);
+            paths[i] += '/';
+        }
+    }
+    std::vector<char> same(count, 0);
+    std::atomic<std::uint32_t> next{0};
+    auto look = [&] {
+        constexpr std::uint32_t kBlock = 256;
+        while (going.load(std::memory_order_relaxed)) {
+            const std::uint32_t from = next.fetch_add(kBlock);
+            if (from >= count)
+                return;
+            for (std::uint32_t i = from; i < std::min(count, from + kBlock); ++i) {
+                const FolderRecord& r = records[i];
+                if ((r.flags & (kFolderLinks | kFolderRecent)) != 0 ||
+                    ((r.flags & kFolderOpened) == 0 && r.error == 0))
+                    continue;
+                struct stat st;
+                same[i] = statFolder(paths[i], i == 0, st) && S_ISDIR(st.st_mode) && st.st_dev == r.device &&
+                          st.st_ino == r.inode && nanoseconds(st.st_ctim) == r.changedNs &&
+                          nanoseconds(st.st_mtim) == r.modifiedNs;
+            }
+        }
+    };
+    {
+        std::vector<std::thread> helpers;
+        const unsigned threads = std::min(16u, cores() * 2);
+        for (unsigned t = 1; t < threads && t * 512 < count; ++t)
+            helpers.emplace_back(look);
+        look();
+        for (std::thread& t : helpers)
+            t.join();
+    }
+    if (!going.load()) {
+        check.stopped = true;
+        return check;
+    }
+    if (std::all_of(same.begin(), same.end(), [](char s) { return s != 0; }))
+        return check;
+
+    // The tree again, in the walk's order: what has not moved from the index, the rest read.
+    IndexWriter writer(paths[0]);
+    struct Step {
+        std::uint32_t old;    // the folder of the index, or kNoParent for one that is new
+        std::uint32_t parent; // in the new index
+        std::string path;
+    };
+    std::vector<Step> steps;
+    steps.push_back({0, kNoParent, paths[0]});
+    std::vector<Identity> ids;          // of each folder of the new index
+    std::vector<std::uint32_t> parents; // of each folder of the new index
+    std::vector<char> buffer(kListingBuffer);
+    while (!steps.empty()) {
+        if (!going.load()) {
+            check.stopped = true;
+            return check;
+        }
+        Step step = std::move(steps.back());
+        steps.pop_back();
+        const bool top = step.parent == kNoParent;
+        std::vector<Step> inside;
+        std::uint32_t number;
+        if (step.old != kNoParent && same[step.old]) {
+            FolderRecord r = records[step.old];
+            r.parent = step.parent;
+            number = writer.addFolder(r, top ? std::string_view() : view.folderName(step.old));
+            writer.addFiles(view.filesRegion(step.old), r.fileCount);
+            ids.emplace_back(r.device, r.inode);
+            const FolderRecord& old = records[step.old];
+            for (std::uint32_t c = step.old + 1; c < old.subtreeEnd; c = records[c].subtreeEnd)
+                inside.push_back({c, number, paths[c]});
+        } else {
+            std::vector<Identity> ancestors;
+            for (std::uint32_t a = step.parent; a != kNoParent; a = parents[a])
+                ancestors.push_back(ids[a]);
+            FreshFolder fresh =
+                readFolder(step.path, top, top ? 0 : ids[step.parent].first, ancestors, buffer, going, began);
+            ++check.reread;
+            fresh.record.parent = step.parent;
+            number = writer.addFolder(fresh.record, top ? std::string_view() : lastName(step.path));
+            for (const std::string& name : fresh.entries.files)
+                writer.addFile(name);
+            ids.emplace_back(fresh.record.device, fresh.record.inode);
+            // The folders inside that the index knows by name keep what has not moved.
+            std::unordered_map<std::string_view, std::uint32_t> known;
+            if (step.old != kNoParent)
+                for (std::uint32_t c = step.old + 1; c < records[step.old].subtreeEnd;
+                     c = records[c].subtreeEnd)
+                    known.emplace(view.folderName(c), c);
+            for (const auto& [name, inode] : fresh.entries.folders) {
+                const auto found = known.find(name);
+                inside.push_back(
+                    {found == known.end() ? kNoParent : found->second, number, step.path + name + '/'});
+            }
+        }
+        parents.push_back(step.parent);
+        for (auto it = inside.rbegin(); it != inside.rend(); ++it)
+            steps.push_back(std::move(*it));
+    }
+    check.changed = writer.finish(began);
+    return check;
+}
+
+} // namespace search

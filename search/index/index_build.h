@@ -1,0 +1,42 @@
+#pragma once
+
+// Reading a folder's tree into an index, and bringing an index up to date with the tree.
+
+#include "search/index/folder_index.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace search {
+
+// A folder that changed this shortly before it was read is read again at the next check: a later
+// change within the same tick of the file system's clock (two seconds on FAT) leaves its times as
+// they were. Tests shorten it.
+inline std::atomic<std::int64_t> racyWindowNs{3'000'000'000LL};
+
+// The index of the tree below `folder` (raw bytes, ending with '/'), read by the walk itself: the
+// same folders in the same order, the same ones skipped. `progress` is told the names taken so far
+// now and then. Nothing when `going` turned false.
+std::optional<std::vector<unsigned char>>
+buildIndex(const std::string& folder, const std::atomic<bool>& going,
+           const std::function<void(std::uint64_t names)>& progress = {});
+
+struct IndexCheck {
+    std::uint32_t folders = 0; // folders looked at
+    std::uint32_t reread = 0;  // folders read again, new ones among them
+    bool stopped = false;
+    // The index as the tree is now, when it is no longer what it was.
+    std::optional<std::vector<unsigned char>> changed;
+};
+
+// Looks at every folder of an index: one whose identity (device and inode) or change times moved,
+// that holds links, or that had changed just before it was read, is read again, and the folders new
+// inside it are read whole; the others are taken from the index as they are. A folder's times move
+// whenever an entry is added to it, removed or renamed.
+IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going);
+
+} // namespace search

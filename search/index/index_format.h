@@ -1,0 +1,157 @@
+#pragma once
+
+// The index of a folder's tree as it is kept on disk and read in place: every folder and file name
+// the walk takes, in the walk's order, with each folder's identity and change times. Standard C++
+// only, so that the loader can be fuzzed alone.
+//
+// The layout is the same on every host: little-endian fixed-width fields, no padding left to the
+// compiler. A header (kHeaderSize bytes), the indexed folder's path, the folder records (kFolderSize
+// bytes each, in the walk's order: a folder before the folders inside it, those in name order), then
+// the names: for each folder in the same order, its name and its files' names in name order, each
+// a length (one byte below 128, else two: the low seven bits with the top bit set, then the rest)
+// followed by the bytes. A folder's records end where the next folder's begin.
+//
+// Header:  0 magic "QJINDEX\x1a"   8 u32 version   12 u32 header size   16 u64 file size
+//         24 u64 checksum of every byte from 32 on   32 u32 folders   36 u32 files
+//         40 u64 offset of the folder records   48 u64 offset of the names   56 u64 size of the names
+//         64 u64 offset of the folder's path   72 u32 its length   76 u32 zero
+//         80 i64 when it was read, ns since the epoch   88..127 zero
+// Folder:  0 u32 parent (0xffffffff for the indexed folder)   4 u32 flags   8 u32 errno
+//         12 u32 files   16 u32 files before it   20 u32 end of its subtree (the first folder after
+//         it that is not inside it)   24 u64 offset of its names   32 u64 device   40 u64 inode
+//         48 i64 ctime   56 i64 mtime (ns since the epoch)
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace search {
+
+inline constexpr char kIndexMagic[8] = {'Q', 'J', 'I', 'N', 'D', 'E', 'X', '\x1a'};
+inline constexpr std::uint32_t kIndexVersion = 1;
+inline constexpr std::size_t kHeaderSize = 128;
+inline constexpr std::size_t kFolderSize = 64;
+inline constexpr std::uint32_t kNoParent = 0xffffffffu;
+
+// What a folder record says beyond its names.
+// opened and looked at (else vanished, or no folder any more)
+inline constexpr std::uint32_t kFolderOpened = 1;
+// not entered: a kernel file system, or a folder inside itself
+inline constexpr std::uint32_t kFolderSkipped = 2;
+// holds links, whose targets may change unseen: read again at each check
+inline constexpr std::uint32_t kFolderLinks = 4;
+// changed so shortly before it was read that a later change could carry the same times: read
+// again at the next check
+inline constexpr std::uint32_t kFolderRecent = 8;
+
+struct FolderRecord {
+    std::uint32_t parent = kNoParent;
+    std::uint32_t flags = 0;
+    std::uint32_t error = 0;
+    std::uint32_t fileCount = 0;
+    std::uint32_t firstFile = 0;
+    std::uint32_t subtreeEnd = 0;
+    std::uint64_t namesOffset = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t changedNs = 0;
+    std::int64_t modifiedNs = 0;
+};
+
+// Why a file is not taken as an index.
+enum class IndexFault {
+    None,
+    Short,       // shorter than its header or than it says
+    Magic,       // not an index
+    Version,     // of another version of the program
+    Checksum,    // damaged
+    Layout,      // sections or records that do not fit together
+    OtherFolder, // the index of another folder
+};
+
+// The longest name the format holds (no file system of Linux gives one longer than 255 bytes).
+inline constexpr std::size_t kLongestName = 0x3fff;
+
+// A checksum of bytes, the same on every host.
+std::uint64_t indexChecksum(const unsigned char* data, std::size_t size);
+
+// An index being written: folders in the walk's order, each with its name and its files.
+class IndexWriter {
+public:
+    explicit IndexWriter(std::string folder);
+    // Starts the next folder; its files follow with addFile. `record.namesOffset`, `firstFile`,
+    // `fileCount` and `subtreeEnd` are the writer's to fill in. Returns its number.
+    std::uint32_t addFolder(FolderRecord record, std::string_view name);
+    void addFile(std::string_view name);
+    // Copies the names region of a folder of another index after the folder's own name (its files).
+    void addFiles(std::string_view region, std::uint32_t count);
+    std::uint32_t folderCount() const { return static_cast<std::uint32_t>(m_folders.size()); }
+    std::uint64_t fileCount() const { return m_files; }
+    // The finished file. `readAtNs` is when the tree was read.
+    std::vector<unsigned char> finish(std::int64_t readAtNs);
+
+private:
+    std::string m_folder;
+    std::vector<FolderRecord> m_folders;
+    std::vector<std::uint32_t> m_open; // folders whose subtree is still growing, outermost first
+    std::string m_names;
+    std::uint64_t m_files = 0;
+};
+
+// An index read in place from bytes that stay valid as long as it is used. Every field is checked
+// when it is opened, so that nothing read afterwards lies outside the bytes.
+class IndexView {
+public:
+    IndexView() = default;
+    // `expected` is the folder it must be the index of; empty to take any.
+    IndexFault open(const unsigned char* data, std::size_t size, std::string_view expected = {});
+
+    std::string_view folder() const { return m_folder; }
+    std::uint32_t folderCount() const { return m_folderCount; }
+    std::uint32_t fileCount() const { return m_fileCount; }
+    std::int64_t readAtNs() const { return m_readAtNs; }
+    FolderRecord folder(std::uint32_t i) const;
+    // The folder's own name (the indexed folder's path for the first).
+    std::string_view folderName(std::uint32_t i) const;
+    // The folder's files' names as stored: each after its length.
+    std::string_view filesRegion(std::uint32_t i) const;
+    // The full path of a folder, ending with '/'.
+    std::string folderPath(std::uint32_t i) const;
+
+private:
+    const unsigned char* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::string_view m_folder;
+    std::uint32_t m_folderCount = 0;
+    std::uint32_t m_fileCount = 0;
+    std::uint64_t m_folders = 0;
+    std::uint64_t m_names = 0;
+    std::uint64_t m_namesSize = 0;
+    std::int64_t m_readAtNs = 0;
+};
+
+// Reads the names of a files region in turn.
+class NameCursor {
+public:
+    explicit NameCursor(std::string_view region) : m_region(region) {}
+    bool next(std::string_view& name) {
+        if (m_at >= m_region.size())
+            return false;
+        std::size_t length = static_cast<unsigned char>(m_region[m_at++]);
+        if (length >= 0x80)
+            length = (length & 0x7f) | static_cast<std::size_t>(static_cast<unsigned char>(m_region[m_at++]))
+                                           << 7;
+        name = m_region.substr(m_at, length);
+        m_at += length;
+        return true;
+    }
+
+private:
+    std::string_view m_region;
+    std::size_t m_at = 0;
+};
+
+} // namespace search

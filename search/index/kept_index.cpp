@@ -1,0 +1,71 @@
+#include "search/index/kept_index.h"
+
+#include "base/file_io.h"
+#include "base/xdg_paths.h"
+
+#include <cstdio>
+
+namespace search {
+
+std::optional<std::string> indexStore() {
+    if (std::optional<std::string> cache = base::cacheHome())
+        return *cache + "/qiaojiang/index";
+    return std::nullopt;
+}
+
+std::string indexFile(const std::string& store, std::string_view folder) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.idx",
+                  static_cast<unsigned long long>(
+                      indexChecksum(reinterpret_cast<const unsigned char*>(folder.data()), folder.size())));
+    return store + "/" + name;
+}
+
+std::shared_ptr<const FolderIndex> loadIndex(const std::string& store, std::string_view folder,
+                                             IndexFault* fault) {
+    return FolderIndex::map(indexFile(store, folder), folder, fault);
+}
+
+bool saveIndex(const std::string& store, const FolderIndex& index) {
+    if (!base::makePrivateFolders(store))
+        return false;
+    return base::replaceFile(indexFile(store, index.view().folder()), index.bytes(), 0600);
+}
+
+FreshIndex recheckIndex(const std::shared_ptr<const FolderIndex>& index, const std::atomic<bool>& going,
+                        const std::optional<std::string>& store) {
+    FreshIndex fresh;
+    fresh.check = checkIndex(*index, going);
+    if (fresh.check.stopped)
+        return fresh;
+    fresh.index = index;
+    if (fresh.check.changed) {
+        fresh.index = FolderIndex::fromBytes(std::move(*fresh.check.changed), index->view().folder());
+        fresh.check.changed.reset();
+        if (store && fresh.index)
+            fresh.saved = saveIndex(*store, *fresh.index);
+    }
+    return fresh;
+}
+
+FreshIndex freshIndex(const std::string& folder, const std::atomic<bool>& going,
+                      const std::optional<std::string>& store,
+                      const std::function<void(std::uint64_t)>& progress) {
+    if (store) {
+        IndexFault fault = IndexFault::None;
+        if (std::shared_ptr<const FolderIndex> kept = loadIndex(*store, folder, &fault))
+            return recheckIndex(kept, going, store);
+        FreshIndex fresh = freshIndex(folder, going, std::nullopt, progress);
+        fresh.fault = fault;
+        if (fresh.index)
+            fresh.saved = saveIndex(*store, *fresh.index);
+        return fresh;
+    }
+    FreshIndex fresh;
+    fresh.built = true;
+    if (std::optional<std::vector<unsigned char>> bytes = buildIndex(folder, going, progress))
+        fresh.index = FolderIndex::fromBytes(std::move(*bytes), folder);
+    return fresh;
+}
+
+} // namespace search

@@ -1,0 +1,48 @@
+#pragma once
+
+// The indexes the program keeps between runs, one file for each indexed folder in
+// <XDG cache home>/qiaojiang/index/, and the index of a folder brought up to date from there.
+
+#include "search/index/folder_index.h"
+#include "search/index/index_build.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace search {
+
+// <XDG cache home>/qiaojiang/index; nothing without a home.
+std::optional<std::string> indexStore();
+
+// The file that keeps the index of `folder` (raw bytes, ending with '/') in `store`.
+std::string indexFile(const std::string& store, std::string_view folder);
+
+// The kept index of `folder`; nothing when there is none or it cannot be trusted (`fault` says why).
+std::shared_ptr<const FolderIndex> loadIndex(const std::string& store, std::string_view folder,
+                                             IndexFault* fault = nullptr);
+
+// Keeps an index, private to the user (0600), written beside its place and renamed into it.
+bool saveIndex(const std::string& store, const FolderIndex& index);
+
+struct FreshIndex {
+    std::shared_ptr<const FolderIndex> index; // nothing when stopped
+    bool built = false;                       // read whole, there being no kept index to trust
+    IndexFault fault = IndexFault::None;      // why a kept one was not trusted
+    IndexCheck check;                         // of a kept one
+    bool saved = false;
+};
+
+// The index of `folder` as its tree is now: the kept one checked (and kept again when it changed),
+// or, when there is none that can be trusted, one built and kept. Without a store, built each time.
+FreshIndex freshIndex(const std::string& folder, const std::atomic<bool>& going,
+                      const std::optional<std::string>& store = indexStore(),
+                      const std::function<void(std::uint64_t names)>& progress = {});
+
+// Brings an index in hand up to date; the same index when nothing moved.
+FreshIndex recheckIndex(const std::shared_ptr<const FolderIndex>& index, const std::atomic<bool>& going,
+                        const std::optional<std::string>& store = indexStore());
+
+} // namespace search

@@ -1,0 +1,367 @@
+// The index of a folder's tree: its file, read in place and never trusted when damaged; checked
+// against the tree after every kind of change, it answers exactly as a walk of the tree does.
+#include "search/index/folder_index.h"
+#include "search/index/index_build.h"
+#include "search/index/kept_index.h"
+#include "search/walk/folder_walk.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What a search gives, in a form two searches can be compared by.
+struct Answer {
+    std::vector<std::string> paths;
+    std::vector<std::string> names;
+    std::vector<std::pair<std::string, int>> unreadable;
+    bool full = false;
+    bool operator==(const Answer&) const = default;
+};
+
+Answer answerOf(const search::WalkOutcome& o) {
+    Answer a;
+    for (const search::SearchResult& r : o.results) {
+        a.paths.push_back(r.path);
+        a.names.push_back(r.displayName + "|" + std::string(r.name()));
+    }
+    for (const search::UnreadableFolder& u : o.unreadable)
+        a.unreadable.emplace_back(u.path, u.error);
+    a.full = o.full;
+    return a;
+}
+
+struct Search {
+    const char* text;
+    bool smart;
+    std::size_t capacity;
+};
+
+// Texts that each select differently: every name, a few, a wildcard, pinyin, and a cut store.
+constexpr Search kSearches[] = {
+    {"", false, SIZE_MAX},  {"a", false, SIZE_MAX}, {"TXT", false, SIZE_MAX}, {"a?c", false, SIZE_MAX},
+    {"wx", true, SIZE_MAX}, {"x", false, 3},        {".", false, 5},          {"维修", false, SIZE_MAX},
+};
+
+class IndexTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Everything here was made a moment ago; folders changed 20 ms before they were read are
+        // trusted again once that much has passed.
+        search::racyWindowNs = 20'000'000;
+        root = m_dir.path().toStdString() + "/";
+    }
+    void TearDown() override {
+        search::racyWindowNs = 3'000'000'000LL;
+        clear(); // Qt's removal passes over names that are not UTF-8
+    }
+    void clear() const {
+        for (const fs::directory_entry& e : fs::directory_iterator(root))
+            fs::remove_all(e.path());
+    }
+
+    void add(const std::string& relative) const {
+        fs::path p = root + relative;
+        if (relative.back() == '/') {
+            fs::create_directories(p);
+        } else {
+            fs::create_directories(p.parent_path());
+            std::ofstream(p) << "x";
+        }
+    }
+    void addTree() const {
+        for (const char* p : {"a.txt", "B.TXT", "abc.doc", "维修手册.pdf", "sub/x1.txt", "sub/deep/x2.txt",
+                              "sub/deep/abc", "other/axc.txt", "other/y/", "other/y/z/xyz.txt",
+                              ".hidden/x3.txt", "sub/.dotfile", "empty/", "many/"})
+            add(p);
+        for (int i = 0; i < 40; ++i)
+            add("many/x" + std::to_string(i) + ".dat");
+        std::ofstream(root + "\xce\xac\xd0\xde.doc") << "x"; // 维修 in GBK: no UTF-8
+    }
+
+    static Answer walk(const std::string& folder, const Search& s) {
+        std::atomic<bool> going{true};
+        search::WalkOptions options;
+        options.smart = s.smart;
+        options.capacity = s.capacity;
+        return answerOf(search::walkFolders(folder, s.text, going, options));
+    }
+    static Answer fromIndex(const search::FolderIndex& index, const Search& s) {
+        return answerOf(search::queryIndex(index, {s.text, s.smart, s.capacity, 0}));
+    }
+    std::shared_ptr<const search::FolderIndex> build() const {
+        std::atomic<bool> going{true};
+        auto bytes = search::buildIndex(root, going);
+        EXPECT_TRUE(bytes);
+        return bytes ? search::FolderIndex::fromBytes(std::move(*bytes), root) : nullptr;
+    }
+    // The index brought up to date, then asked every search: each answer must be the walk's.
+    std::shared_ptr<const search::FolderIndex> expectAgrees(std::shared_ptr<const search::FolderIndex> index,
+                                                            const std::string& what) const {
+        std::atomic<bool> going{true};
+        search::FreshIndex fresh = search::recheckIndex(index, going, std::nullopt);
+        EXPECT_TRUE(fresh.index) << what;
+        if (!fresh.index)
+            return index;
+        for (const Search& s : kSearches)
+            EXPECT_EQ(fromIndex(*fresh.index, s), walk(root, s)) << what << ", text \"" << s.text << "\"";
+        return fresh.index;
+    }
+    static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(40)); }
+
+    std::string root;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+TEST_F(IndexTest, BuiltIndexAnswersAsTheWalk) {
+    addTree();
+    auto index = build();
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->view().fileCount(), 51u); // the hidden folder's file is not among them
+    for (const Search& s : kSearches)
+        EXPECT_EQ(fromIndex(*index, s), walk(root, s)) << s.text;
+    // Many threads over few names, or one: the same answer.
+    const Search all{"", false, SIZE_MAX};
+    EXPECT_EQ(answerOf(search::queryIndex(*index, {"", false, SIZE_MAX, 1})), walk(root, all));
+    EXPECT_EQ(answerOf(search::queryIndex(*index, {"", false, SIZE_MAX, 7})), walk(root, all));
+}
+
+// After each change made outside, the next answer from the index is the walk's, byte for byte
+// and in order.
+TEST_F(IndexTest, AfterEachChangeTheIndexAnswersAsTheWalk) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> change;
+    } changes[] = {
+        {"a file created", [](const std::string& r) { std::ofstream(r + "sub/deep/new-abc.txt") << "x"; }},
+        {"a file deleted", [](const std::string& r) { fs::remove(r + "sub/x1.txt"); }},
+        {"a file renamed", [](const std::string& r) { fs::rename(r + "a.txt", r + "renamed-axc.txt"); }},
+        {"a file moved to another folder",
+         [](const std::string& r) { fs::rename(r + "other/axc.txt", r + "sub/deep/axc.txt"); }},
+        {"a folder created with files",
+         [](const std::string& r) {
+             fs::create_directories(r + "sub/newfolder/inner");
+             std::ofstream(r + "sub/newfolder/inner/x9.txt") << "x";
+         }},
+        {"a folder deleted", [](const std::string& r) { fs::remove_all(r + "other/y"); }},
+        {"a folder renamed", [](const std::string& r) { fs::rename(r + "sub", r + "zsub"); }},
+        {"a folder moved inside another",
+         [](const std::string& r) { fs::rename(r + "many", r + "other/many"); }},
+        {"a folder replaced by a link to a folder",
+         [](const std::string& r) {
+             fs::remove_all(r + "sub/deep");
+             fs::create_directory_symlink(r + "other", r + "sub/deep");
+         }},
+        {"a file replaced by a folder",
+         [](const std::string& r) {
+             fs::remove(r + "abc.doc");
+             fs::create_directories(r + "abc.doc");
+             std::ofstream(r + "abc.doc/x5.txt") << "x";
+         }},
+        {"a hidden folder made visible",
+         [](const std::string& r) { fs::rename(r + ".hidden", r + "visible"); }},
+        {"a link to a file whose target goes",
+         [](const std::string& r) { fs::remove(r + "other/y/z/xyz.txt"); }},
+        {"many files at once",
+         [](const std::string& r) {
+             for (int i = 0; i < 40; i += 3)
+                 fs::remove(r + "many/x" + std::to_string(i) + ".dat");
+             std::ofstream(r + "many/x100.dat") << "x";
+         }},
+    };
+    for (const auto& c : changes) {
+        clear();
+        addTree();
+        fs::create_symlink(root + "other/y/z/xyz.txt", root + "link-xyz.txt");
+        settle();
+        auto index = build();
+        ASSERT_TRUE(index);
+        c.change(root);
+        index = expectAgrees(index, c.what);
+        // A second change after the first is seen as well.
+        settle();
+        std::ofstream(root + "empty/late-x.txt") << "x";
+        expectAgrees(index, std::string(c.what) + ", then a file in another folder");
+    }
+}
+
+// Only the folders whose times moved are read again, and nothing is written when nothing moved.
+TEST_F(IndexTest, TheCheckReadsOnlyWhatMoved) {
+    addTree();
+    settle();
+    auto index = build();
+    settle();
+    std::atomic<bool> going{true};
+    search::IndexCheck quiet = search::checkIndex(*index, going);
+    EXPECT_EQ(quiet.reread, 0u);
+    EXPECT_FALSE(quiet.changed);
+    std::ofstream(root + "sub/deep/new.txt") << "x";
+    fs::create_directories(root + "other/n1/n2");
+    search::IndexCheck moved = search::checkIndex(*index, going);
+    // sub/deep, and other with its two new folders.
+    EXPECT_EQ(moved.reread, 4u);
+    ASSERT_TRUE(moved.changed);
+}
+
+// A kernel file system mounted inside the tree is passed over as the walk passes it; a volume
+// mounted there is searched. Needs the right to mount.
+TEST_F(IndexTest, AMountAppearingInsideTheTree) {
+    addTree();
+    settle();
+    auto index = build();
+    if (mount("qjtest", (root + "empty").c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "no right to mount here";
+    std::ofstream(root + "empty/on-the-volume-x.txt") << "x";
+    index = expectAgrees(index, "a volume mounted");
+    const bool proc = mount("proc", (root + "other/y").c_str(), "proc", 0, nullptr) == 0;
+    if (proc)
+        index = expectAgrees(index, "the process file system mounted");
+    umount2((root + "empty").c_str(), MNT_DETACH);
+    if (proc)
+        umount2((root + "other/y").c_str(), MNT_DETACH);
+    expectAgrees(index, "both gone again");
+}
+
+TEST_F(IndexTest, AnUnreadableFolderIsNamedAsTheWalkNamesIt) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the superuser reads every folder";
+    addTree();
+    fs::permissions(root + "other/y", fs::perms::none);
+    auto index = build();
+    EXPECT_EQ(fromIndex(*index, kSearches[0]), walk(root, kSearches[0]));
+    settle();
+    fs::permissions(root + "other/y", fs::perms::owner_all);
+    expectAgrees(index, "made readable");
+}
+
+// A kept index that is damaged, cut short, of another version or of another folder is not
+// trusted: the index is built again, and answers as the walk.
+TEST_F(IndexTest, AKeptIndexThatCannotBeTrustedIsBuiltAgain) {
+    addTree();
+    QTemporaryDir cache;
+    const std::string store = cache.path().toStdString() + "/index";
+    std::atomic<bool> going{true};
+    search::FreshIndex first = search::freshIndex(root, going, store);
+    ASSERT_TRUE(first.index && first.built && first.saved);
+    const std::string file = search::indexFile(store, root);
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(stat((store + "/").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    search::FreshIndex again = search::freshIndex(root, going, store);
+    EXPECT_FALSE(again.built);
+    EXPECT_EQ(again.fault, search::IndexFault::None);
+
+    std::string good;
+    {
+        std::ifstream in(file, std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const auto otherFolderIndex = [&] {
+        QTemporaryDir other;
+        std::atomic<bool> g{true};
+        auto bytes = search::buildIndex(other.path().toStdString() + "/", g);
+        return std::string(bytes->begin(), bytes->end());
+    };
+    const struct {
+        const char* what;
+        std::function<std::string(std::string)> damage;
+        search::IndexFault fault;
+    } cases[] = {
+        {"cut short", [](std::string s) { return s.substr(0, s.size() / 2); }, search::IndexFault::Short},
+        {"cut to nothing", [](std::string) { return std::string(); }, search::IndexFault::Short},
+        {"a byte changed",
+         [](std::string s) {
+             s[s.size() - 3] ^= 0x20;
+             return s;
+         },
+         search::IndexFault::Checksum},
+        {"another version",
+         [](std::string s) {
+             s[8] = 9;
+             return s;
+         },
+         search::IndexFault::Version},
+        {"no index", [](std::string) { return std::string(200, 'x'); }, search::IndexFault::Magic},
+        {"another folder's", [&](std::string) { return otherFolderIndex(); },
+         search::IndexFault::OtherFolder},
+    };
+    for (const auto& c : cases) {
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << c.damage(good);
+        }
+        search::FreshIndex fresh = search::freshIndex(root, going, store);
+        EXPECT_TRUE(fresh.built) << c.what;
+        EXPECT_EQ(fresh.fault, c.fault) << c.what;
+        ASSERT_TRUE(fresh.index) << c.what;
+        EXPECT_EQ(fromIndex(*fresh.index, kSearches[0]), walk(root, kSearches[0])) << c.what;
+        search::FreshIndex kept = search::freshIndex(root, going, store);
+        EXPECT_FALSE(kept.built) << c.what << ": the rebuilt index is kept";
+    }
+}
+
+// Every field of a file is checked before it is read: a file whose checksum is made to fit after a
+// change of its records is still refused.
+TEST(IndexFormat, RecordsThatDoNotFitAreRefused) {
+    search::IndexWriter writer("/top/");
+    search::FolderRecord r;
+    r.flags = search::kFolderOpened;
+    const std::uint32_t top = writer.addFolder(r, {});
+    writer.addFile("a.txt");
+    r.parent = top;
+    const std::uint32_t sub = writer.addFolder(r, "sub");
+    writer.addFile("b.txt");
+    r.parent = sub;
+    writer.addFolder(r, "deeper");
+    r.parent = top;
+    writer.addFolder(r, "second");
+    writer.addFile("c.txt");
+    const std::vector<unsigned char> good = writer.finish(0);
+    search::IndexView view;
+    ASSERT_EQ(view.open(good.data(), good.size(), "/top/"), search::IndexFault::None);
+    EXPECT_EQ(view.folderPath(2), "/top/sub/deeper/");
+    EXPECT_EQ(view.folderPath(3), "/top/second/");
+    EXPECT_EQ(view.folder(1).subtreeEnd, 3u);
+    EXPECT_EQ(view.folder(3).firstFile, 2u);
+
+    const auto foldersAt = static_cast<std::size_t>(good[40]);
+    const struct {
+        const char* what;
+        std::size_t at;
+        unsigned char value;
+    } cases[] = {
+        {"a parent after its folder", foldersAt + 2 * 64, 3},
+        {"a subtree beyond the folders", foldersAt + 1 * 64 + 20, 9},
+        {"a subtree wider than its parent's", foldersAt + 2 * 64 + 20, 4},
+        {"files counted wrong", foldersAt + 12, 2},
+        {"an unknown flag", foldersAt + 4, 0x81},
+        {"names beyond their region", foldersAt + 3 * 64 + 24, 0xff},
+        {"a path that is not absolute", 128, 'x'},
+    };
+    for (const auto& c : cases) {
+        std::vector<unsigned char> bad = good;
+        bad[c.at] = c.value;
+        const std::uint64_t sum = search::indexChecksum(bad.data() + 32, bad.size() - 32);
+        for (int i = 0; i < 8; ++i)
+            bad[24 + i] = static_cast<unsigned char>(sum >> (8 * i));
+        EXPECT_EQ(view.open(bad.data(), bad.size()), search::IndexFault::Layout) << c.what;
+    }
+}
+
+} // namespace
