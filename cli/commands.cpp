@@ -39,12 +39,19 @@ const std::vector<Command>& commands() {
          {kJson},
          treeCommand},
         {"find",
-         {"[--smart] [-0] [--all] TEXT [FOLDER]"},
+         {"[--smart] [-0] [--all] [--index] TEXT [FOLDER]"},
          "Prints the full path of every file below FOLDER whose name contains TEXT, in result order.",
          {{"", "smart", "keywords in any order, Han characters also by pinyin"},
           {"0", "print0", "end each path with a NUL, not a line break (for xargs -0)"},
-          {"", "all", "every match, not only the first 3001"}},
+          {"", "all", "every match, not only the first 3001"},
+          {"", "index", "answer from FOLDER's index, checked first (built if there is none)"}},
          findFilesCommand},
+        {"index",
+         {"FOLDER"},
+         "Builds the index of FOLDER's tree, or brings the one kept up to date; prints the count and the "
+         "time.",
+         {},
+         indexCommand},
         {"move",
          {"FILE NEWPATH"},
          "Moves FILE to NEWPATH as the search window does, never replacing anything.",
@@ -73,7 +80,7 @@ int helpCommand(const Arguments& given) {
     }
     const Command* command = given.operands.size() == 1 ? commandNamed(given.operands[0]) : nullptr;
     if (!command)
-        return usageError("help takes one COMMAND: calc, notes, tree, find, move, history");
+        return usageError("help takes one COMMAND: calc, notes, tree, find, index, move, history");
     std::cout << commandHelp(*command);
     return 0;
 }

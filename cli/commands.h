@@ -10,6 +10,7 @@ int calcCommand(const Arguments& given);
 int notesCommand(const Arguments& given);
 int treeCommand(const Arguments& given);
 int findFilesCommand(const Arguments& given);
+int indexCommand(const Arguments& given);
 int moveCommand(const Arguments& given);
 int historyCommand(const Arguments& given);
 int helpCommand(const Arguments& given);

@@ -19,6 +19,7 @@ int findFilesCommand(const Arguments& given) {
     search::FindRequest request{given.operands[0], std::nullopt, given.has("smart"), given.has("all"), {}};
     if (given.operands.size() == 2)
         request.folder = given.operands[1];
+    request.index = given.has("index");
     if (request.text.empty())
         return 0; // an empty text searches nothing
     // Paths are bytes: a line break may be part of a name, so -0 ends each with a NUL instead.

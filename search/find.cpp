@@ -1,5 +1,6 @@
 #include "search/find.h"
 
+#include "search/index/kept_index.h"
 #include "search/match/file_names.h"
 #include "search/match/name_match.h"
 #include "search/search_texts.h"
@@ -27,7 +28,16 @@ FindOutcome find(const FindRequest& request, const ProgramStore& store) {
     if (request.all)
         options.capacity = std::numeric_limits<std::size_t>::max();
     options.onSettled = request.onSettled;
-    outcome.walk = walkFolders(outcome.folder, request.text, searching, options);
+    if (request.index) {
+        FreshIndex fresh = freshIndex(outcome.folder, searching);
+        outcome.indexBuilt = fresh.built;
+        if (fresh.index)
+            outcome.walk = queryIndex(*fresh.index, {request.text, request.smart, options.capacity, 0});
+        if (request.onSettled)
+            request.onSettled(outcome.walk.results);
+    } else {
+        outcome.walk = walkFolders(outcome.folder, request.text, searching, options);
+    }
     outcome.summary = summaryText(outcome.walk.results.size(), searchPattern(request.text));
     return outcome;
 }

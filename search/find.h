@@ -20,13 +20,17 @@ struct FindRequest {
     bool all = false; // every match, not only as many as the window's store holds
     // Told of the results as they settle, in order (see WalkOptions::onSettled).
     std::function<void(std::span<const SearchResult>)> onSettled;
+    // Answered from the folder's kept index, checked first (built when there is none), not by a
+    // walk; the results are the same.
+    bool index = false;
 };
 
 struct FindOutcome {
     bool folderMissing = false; // the folder is not a folder: nothing was searched
     std::string folder;         // the folder searched, with one trailing '/'
     WalkOutcome walk;
-    std::string summary; // the summary line, as the window writes it
+    std::string summary;     // the summary line, as the window writes it
+    bool indexBuilt = false; // with `index`: there was none to trust, so it was built
 };
 
 FindOutcome find(const FindRequest& request, const ProgramStore& store);

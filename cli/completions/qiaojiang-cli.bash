@@ -46,6 +46,7 @@ _qiaojiang_cli() {
         fi
         ;;
     find) ((${#operands[@]} >= 1)) && COMPREPLY=($(compgen -d -- "$cur")) ;;
+    index) COMPREPLY=($(compgen -d -- "$cur")) ;;
     move) COMPREPLY=($(compgen -f -- "$cur")) ;;
     help) COMPREPLY=($(compgen -W "$("$prog" complete commands)" -- "$cur")) ;;
     esac

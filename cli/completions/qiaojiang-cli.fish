@@ -43,6 +43,7 @@ complete -c qiaojiang-cli -n '__fish_seen_subcommand_from calc' -l length -x -d 
 complete -c qiaojiang-cli -n '__fish_seen_subcommand_from find' -l smart -d 'keywords in any order, pinyin'
 complete -c qiaojiang-cli -n '__fish_seen_subcommand_from find' -s 0 -l print0 -d 'NUL after each path'
 complete -c qiaojiang-cli -n '__fish_seen_subcommand_from find' -l all -d 'every match'
-complete -c qiaojiang-cli -n '__fish_seen_subcommand_from find move' -F
+complete -c qiaojiang-cli -n '__fish_seen_subcommand_from find' -l index -d 'from the folder\'s index'
+complete -c qiaojiang-cli -n '__fish_seen_subcommand_from find move index' -F
 complete -c qiaojiang-cli -s h -l help -d 'usage'
 complete -c qiaojiang-cli -s V -l version -d 'version'

@@ -424,7 +424,9 @@ TEST(Cli, OptionsAnywhereAndHelpForEachCommand) {
              {"find", "--help"}, {"find", "-h"}, {"help", "find"}, {"find", "x", "-h"}}) {
         CliRun help = cli(asked);
         EXPECT_EQ(help.code, 0) << asked[1];
-        EXPECT_EQ(help.out.rfind("usage: qiaojiang-cli find [--smart] [-0] [--all] TEXT [FOLDER]\n", 0), 0u)
+        EXPECT_EQ(
+            help.out.rfind("usage: qiaojiang-cli find [--smart] [-0] [--all] [--index] TEXT [FOLDER]\n", 0),
+            0u)
             << help.out;
         EXPECT_NE(help.out.find("-0, --print0"), std::string::npos);
     }
@@ -434,7 +436,7 @@ TEST(Cli, OptionsAnywhereAndHelpForEachCommand) {
     }
     CliRun all = cli({"-h"});
     EXPECT_EQ(all.code, 0);
-    for (const char* command : {"calc", "notes", "tree", "find", "move", "history", "help"})
+    for (const char* command : {"calc", "notes", "tree", "find", "index", "move", "history", "help"})
         EXPECT_NE(all.out.find(std::string("qiaojiang-cli ") + command + " "), std::string::npos) << command;
     EXPECT_EQ(all.out.find("complete"), std::string::npos) << "the completions' own command is not listed";
     // A minus before a number is an operand: an expression, a negative row value.
@@ -604,3 +606,61 @@ TEST(Cli, CalcWithUnits) {
 }
 
 } // namespace
+
+namespace {
+
+// The CLI with its index kept under `cache`.
+CliRun cliWithCache(const std::string& cache, std::vector<std::string> args) {
+    args.insert(args.begin(), {"/usr/bin/env", "XDG_CACHE_HOME=" + cache, QJ_CLI_PATH});
+    return run(std::move(args));
+}
+
+} // namespace
+
+// find --index answers as find does on the trees the walk is tested on (order, hidden folders,
+// links, names that are not UTF-8 or hold a line break, the 3001 cut), and again after files and
+// folders are created, renamed and deleted; index builds once, then checks.
+TEST(Cli, FindFromTheIndexAgreesWithFind) {
+    Scratch d, cache;
+    for (const char* name :
+         {"b-hit.txt", "a-hit.txt", "sub/z/hit-deep.txt", "sub/hit.txt", "sub2/x-hit.doc", ".hidden/hit.txt",
+          "ABC.TXT", "report.abc", "abc/inside.txt", "电路图.pdf", "keep.doc\nold-hit", "many/.keep"})
+        d.touch(name);
+    for (int i = 0; i < 3010; ++i)
+        d.touch("many/m" + std::to_string(i) + ".dat");
+    d.touch("\xce\xac\xd0\xde-hit.doc"); // GBK
+    std::filesystem::create_directory_symlink(d.root + "/sub", d.root + "/link-to-sub");
+    std::filesystem::create_symlink(d.root + "/a-hit.txt", d.root + "/link-hit.txt");
+
+    CliRun built = cliWithCache(cache.root, {"index", d.root});
+    EXPECT_EQ(built.code, 0) << built.err;
+    EXPECT_EQ(built.out.rfind("3023 files in 6 folders, built, ", 0), 0u) << built.out;
+    CliRun again = cliWithCache(cache.root, {"index", d.root});
+    EXPECT_NE(again.out.find("checked"), std::string::npos) << again.out;
+
+    const std::vector<std::vector<std::string>> searches = {
+        {"hit"},  {"abc"}, {"ABC"},        {"a?c"}, {"-0", "hit"}, {"--smart", "dlt"},
+        {"维修"}, {"m"},   {"--all", "m"}, {"zz"}};
+    const auto compare = [&](const char* when) {
+        for (std::vector<std::string> args : searches) {
+            args.insert(args.begin(), "find");
+            args.push_back(d.root);
+            CliRun walked = cli(args);
+            args.insert(args.begin() + 1, "--index");
+            CliRun indexed = cliWithCache(cache.root, args);
+            EXPECT_EQ(indexed.out, walked.out) << when << ": " << args[2];
+            EXPECT_EQ(indexed.err, walked.err) << when << ": " << args[2];
+            EXPECT_EQ(indexed.code, walked.code) << when << ": " << args[2];
+        }
+    };
+    compare("as built");
+    d.touch("sub/z/new-hit.txt");
+    std::filesystem::rename(d.root + "/sub2", d.root + "/sub3");
+    std::filesystem::remove(d.root + "/b-hit.txt");
+    std::filesystem::remove_all(d.root + "/abc");
+    std::filesystem::rename(d.root + "/.hidden", d.root + "/shown");
+    compare("after changes");
+    EXPECT_EQ(cliWithCache(cache.root, {"find", "--index", "x", d.root + "/none"}).code, 2);
+    EXPECT_EQ(cliWithCache(cache.root, {"index", d.root + "/none"}).code, 2);
+    EXPECT_EQ(cliWithCache(cache.root, {"index"}).code, 2);
+}
