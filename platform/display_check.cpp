@@ -75,6 +75,7 @@ struct XAttempt {
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
+    bool abandoned = false; // the start went on without it: a late connection is closed
     xcb_connection_t* connection = nullptr;
 };
 
@@ -95,14 +96,20 @@ xcb_connection_t* connectX(const std::string& display) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         std::lock_guard lock(attempt->mutex);
+        if (attempt->abandoned && c) {
+            xcb_disconnect(c);
+            c = nullptr;
+        }
         attempt->finished = true;
         attempt->connection = c;
         attempt->done.notify_all();
     }).detach();
     std::unique_lock lock(attempt->mutex);
     if (!attempt->done.wait_for(lock, kDeadline + std::chrono::milliseconds(200),
-                                [&] { return attempt->finished; }))
+                                [&] { return attempt->finished; })) {
+        attempt->abandoned = true;
         return nullptr; // the thread is left waiting on a server that does not answer
+    }
     return attempt->connection;
 }
 
