@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
                 count, static_cast<long long>(shown), static_cast<long long>(clock.elapsed()),
                 picker->lineCount());
     // The folders go by a shell; QTemporaryDir would take long for so many.
-    std::system(("rm -rf '" + root + "'").c_str());
+    if (std::system(("rm -rf '" + root + "'").c_str()) != 0)
+        std::fprintf(stderr, "could not remove %s\n", root.c_str());
     return 0;
 }

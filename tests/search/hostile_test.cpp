@@ -252,7 +252,7 @@ TEST(HostileWalk, KernelFileSystemsInsideTheTreeAreLeftOut) {
         GTEST_SKIP() << "cannot mount proc here";
     std::atomic<bool> searching{true};
     search::WalkOutcome o = search::walkFolders(root + "/", "cmdline", searching);
-    system(("umount '" + root + "/proc'").c_str());
+    EXPECT_EQ(system(("umount '" + root + "/proc'").c_str()), 0);
     EXPECT_EQ(names(o), std::vector<std::string>{"cmdline-notes.txt"});
 }
 

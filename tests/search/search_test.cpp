@@ -121,9 +121,9 @@ TEST(Walk, OwnMatchesFirstThenEachSubfolderTreeInNameOrder) {
 TEST(FolderListing, WhatAFolderHolds) {
     Tree t{"b.txt", "a.txt", ".dotfile", "sub/", ".hidden/", "zeta/"};
     const std::string root = t.root();
-    symlink((root + "a.txt").c_str(), (root + "link-to-file").c_str());
-    symlink((root + "sub").c_str(), (root + "link-to-folder").c_str());
-    symlink((root + "nowhere").c_str(), (root + "dangling").c_str());
+    ASSERT_EQ(symlink((root + "a.txt").c_str(), (root + "link-to-file").c_str()), 0);
+    ASSERT_EQ(symlink((root + "sub").c_str(), (root + "link-to-folder").c_str()), 0);
+    ASSERT_EQ(symlink((root + "nowhere").c_str(), (root + "dangling").c_str()), 0);
     mkfifo((root + "fifo").c_str(), 0600);
     const int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     std::vector<char> buffer(search::kListingBuffer);
