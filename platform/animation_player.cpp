@@ -1,5 +1,6 @@
 #include "platform/animation_player.h"
 
+#include "platform/accessible_role.h"
 #include "platform/server_pictures.h"
 #include "platform/window_style.h"
 
@@ -41,6 +42,8 @@ QPainterPath gearPath(int teeth, double module) {
 AnimationPlayer::AnimationPlayer(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ShockwaveFlash1"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAccessibleRole(this, QAccessible::Animation);
+    setAccessibleName(QStringLiteral("转动的齿轮"));
     m_timer.setInterval(kFrameMs);
     connect(&m_timer, &QTimer::timeout, this, &AnimationPlayer::nextFrame);
     layOut();

@@ -1,5 +1,7 @@
 #include "platform/figure_player.h"
 
+#include "platform/accessible_role.h"
+
 #include <QFile>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -8,6 +10,8 @@ namespace platform {
 
 FigurePlayer::FigurePlayer(QWidget* parent) : QWidget(parent), m_renderer(new QSvgRenderer(this)) {
     setObjectName(QStringLiteral("ShockwaveFlash1"));
+    setAccessibleRole(this, QAccessible::Graphic);
+    setAccessibleName(QStringLiteral("图示"));
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);

@@ -5,8 +5,35 @@
 
 namespace platform {
 
+namespace {
+
+bool wide(QChar c) {
+    return c.unicode() >= 0x2E80;
+}
+
+} // namespace
+
 PushButton::PushButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(spoken(text));
+}
+
+QString PushButton::spoken(const QString& caption) {
+    const QString text = caption.trimmed();
+    QString said;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isSpace() && !said.isEmpty() && wide(said.back())) {
+            qsizetype next = i;
+            while (next < text.size() && text[next].isSpace())
+                ++next;
+            if (next < text.size() && wide(text[next])) {
+                i = next - 1;
+                continue;
+            }
+        }
+        said += text[i];
+    }
+    return said;
 }
 
 void PushButton::keyPressEvent(QKeyEvent* event) {

@@ -29,4 +29,20 @@ void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) 
     widget->setPalette(p);
 }
 
+QColor faded(const QColor& text, const QColor& ground, double share) {
+    auto mix = [share](double a, double b) { return a + (b - a) * share; };
+    return QColor::fromRgbF(static_cast<float>(mix(text.redF(), ground.redF())),
+                            static_cast<float>(mix(text.greenF(), ground.greenF())),
+                            static_cast<float>(mix(text.blueF(), ground.blueF())));
+}
+
+void setColours(QWidget* widget, QPalette::ColorRole groundRole, const QColor& ground,
+                QPalette::ColorRole textRole, const QColor& text) {
+    QPalette p = widget->palette();
+    p.setColor(groundRole, ground);
+    p.setColor(textRole, text);
+    p.setColor(QPalette::Disabled, textRole, faded(text, ground, 0.5));
+    widget->setPalette(p);
+}
+
 } // namespace platform

@@ -29,4 +29,13 @@ void paintDraftingGrid(QPainter& painter, const QRect& area, int step, const Gri
 // Sets one colour of a widget's palette.
 void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour);
 
+// A text colour faded towards the colour behind it by `share` (0 the text, 1 the ground).
+QColor faded(const QColor& text, const QColor& ground, double share);
+
+// Sets the colour behind a widget's text together with the text's own, so that no desktop theme
+// puts its text colour (light, under a dark theme) on the designed ground. Disabled, the text
+// is faded halfway into the ground.
+void setColours(QWidget* widget, QPalette::ColorRole groundRole, const QColor& ground,
+                QPalette::ColorRole textRole, const QColor& text);
+
 } // namespace platform

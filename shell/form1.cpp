@@ -24,6 +24,10 @@ QFont songti(double points, bool bold = false) {
     return platform::designFont("宋体", points, bold);
 }
 
+// The help is printed in the orange-brown of the titles, deepened so that text of its size
+// stands out from the lavender.
+const QColor kHelpText(0xA0, 0x50, 0x00);
+
 } // namespace
 
 Form1::Form1(QWidget* parent) : QWidget(parent) {
@@ -38,8 +42,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(0, 0, 500, 460);
     Picture1->setFont(songti(12));
-    platform::setColour(Picture1, QPalette::Window, platform::kLavender);
-    platform::setColour(Picture1, QPalette::WindowText, platform::kOrangeBrown);
+    platform::setColours(Picture1, QPalette::Window, platform::kLavender, QPalette::WindowText, kHelpText);
     // Movement over the panels is not movement over the window's own surface.
     Picture1->setAttribute(Qt::WA_NoMousePropagation);
 
@@ -66,7 +69,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
         button->setObjectName(QString::fromUtf8(b.name));
         button->setGeometry(4, top, 150, 25);
         button->setFont(songti(14.25, true));
-        platform::setColour(button, QPalette::Button, platform::kLavender);
+        platform::setColours(button, QPalette::Button, platform::kLavender, QPalette::ButtonText, Qt::black);
         *b.button = button;
         top += 26;
     }

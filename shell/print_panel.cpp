@@ -1,22 +1,28 @@
 #include "shell/print_panel.h"
 
+#include "platform/accessible_role.h"
+
 #include <QPainter>
 
 namespace shell {
 
 PrintPanel::PrintPanel(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
+    // Read out as a text, what is printed on it.
+    platform::setAccessibleRole(this, QAccessible::StaticText);
 }
 
 void PrintPanel::clear() {
     m_lines.clear();
     m_indents.clear();
+    setAccessibleName(QString());
     update();
 }
 
 void PrintPanel::printLine(int blanks, const QString& text) {
     m_lines << text;
     m_indents << blanks;
+    setAccessibleName(m_lines.join(QLatin1Char('\n')));
     update();
 }
 

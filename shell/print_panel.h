@@ -17,6 +17,7 @@ public:
     // Prints a line after `blanks` blank character positions of the panel's font.
     void printLine(int blanks, const QString& text);
     const QStringList& lines() const { return m_lines; }
+    const QList<int>& indents() const { return m_indents; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

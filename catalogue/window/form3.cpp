@@ -36,11 +36,12 @@ namespace catalogue {
 namespace {
 
 const QColor kBackground(0xCC, 0xE8, 0xFF);
-const QColor kHeading(0x00, 0x80, 0x00);
+// The heading's green and the message's red, deep enough to stand out from the light blue.
+const QColor kHeading(0x00, 0x70, 0x00);
 const QColor kCaption(0x80, 0x00, 0x80);
-const QColor kMessage(0xFF, 0x00, 0x00);
-const QColor kStale(0x90, 0x90, 0x90);   // a result that is not the result of the rows beside it
+const QColor kMessage(0xC0, 0x00, 0x00);
 const QColor kRefused(0xFF, 0xD8, 0xD8); // a row whose text was no value for it
+constexpr double kStaleFade = 0.4;       // how far a stale result's text fades into its box
 
 QFont songti(double points, bool bold = false) {
     return platform::designFont("宋体", points, bold);
@@ -74,10 +75,11 @@ Form3::Form3(History history, catalogue::CalculatorOptions options, QWidget* par
     setWindowTitle(QStringLiteral("巧匠宝典 — 数据计算"));
     QWidget* surface = platform::keepDesignSize(this, {740, 527});
     setAutoFillBackground(true);
-    platform::setColour(this, QPalette::Window, kBackground);
+    platform::setColours(this, QPalette::Window, kBackground, QPalette::WindowText, Qt::black);
 
     TreeView1 = new QTreeWidget(surface);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setAccessibleName(QString::fromUtf8(kCatalogueName));
     TreeView1->setGeometry(8, 8, 201, 513);
     TreeView1->setHeaderHidden(true);
     TreeView1->setFont(songti(9));
@@ -86,7 +88,7 @@ Form3::Form3(History history, catalogue::CalculatorOptions options, QWidget* par
     Label1 = label(surface, "Label1", QStringLiteral("巧匠宝典 V1.0"), {328, 8, 297, 25}, songti(14, true),
                    platform::kOrangeBrown);
     Label2 =
-        label(surface, "Label2", QStringLiteral("简单说明及备注"), {384, 40, 153, 25}, songti(12), kHeading);
+        label(surface, "Label2", QString::fromUtf8(kNotesName), {384, 40, 153, 25}, songti(12), kHeading);
 
     Text1 = new QPlainTextEdit(surface);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -94,8 +96,8 @@ Form3::Form3(History history, catalogue::CalculatorOptions options, QWidget* par
     Text1->setFont(songti(10.5));
     Text1->setReadOnly(true);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    platform::setColour(Text1, QPalette::Text, platform::kDarkBlue);
-    platform::setColour(Text1, QPalette::Base, platform::kLightCyan);
+    Text1->setAccessibleName(QString::fromUtf8(kNotesName));
+    platform::setColours(Text1, QPalette::Base, platform::kLightCyan, QPalette::Text, platform::kDarkBlue);
 
     Picture1 = new QWidget(surface);
     Picture1->setObjectName(QStringLiteral("Picture1"));
@@ -107,7 +109,8 @@ Form3::Form3(History history, catalogue::CalculatorOptions options, QWidget* par
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->setGeometry(424, 224, 305, 250);
     Picture2->setAutoFillBackground(true);
-    platform::setColour(Picture2, QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
+    platform::setColours(Picture2, QPalette::Window, QColor(0xF0, 0xF0, 0xF0), QPalette::WindowText,
+                         Qt::black);
 
     Label3 =
         label(surface, "Label3",
@@ -359,6 +362,8 @@ void Form3::setRowCaption(int row, const std::string& caption) {
     if (QLabel* l = rowLabel(row)) {
         l->setText(base::toQString(caption));
         platform::fitText(l);
+        // A screen reader names the row by its caption.
+        rowBox(row)->setAccessibleName(l->text());
     }
 }
 
@@ -380,17 +385,33 @@ void Form3::setRowText(int row, const std::string& text) {
 }
 
 void Form3::setRowStale(int row, bool stale) {
-    if (QLineEdit* box = rowBox(row))
-        platform::setColour(box, QPalette::Text,
-                            stale ? kStale : QApplication::palette(box).color(QPalette::Text));
+    if (auto it = m_rows.find(row); it != m_rows.end()) {
+        it->second.stale = stale;
+        colourRow(row);
+    }
 }
 
 void Form3::setRowRefused(int row, const std::string& hint) {
-    if (QLineEdit* box = rowBox(row)) {
-        platform::setColour(box, QPalette::Base,
-                            hint.empty() ? QApplication::palette(box).color(QPalette::Base) : kRefused);
-        box->setToolTip(base::toQString(hint));
+    if (auto it = m_rows.find(row); it != m_rows.end()) {
+        it->second.refused = !hint.empty();
+        it->second.box->setToolTip(base::toQString(hint));
+        colourRow(row);
     }
+}
+
+// A refused row is pink with black text, whatever the theme; a stale result is its text faded
+// into its ground, which keeps it readable on a light box and a dark one alike.
+void Form3::colourRow(int row) {
+    const Row& r = m_rows.at(row);
+    if (!r.stale && !r.refused) {
+        r.box->setPalette(QPalette()); // the theme's, as it changes
+        return;
+    }
+    const QPalette usual = QApplication::palette(r.box);
+    const QColor ground = r.refused ? kRefused : usual.color(QPalette::Base);
+    const QColor text = r.refused ? QColor(Qt::black) : usual.color(QPalette::Text);
+    platform::setColours(r.box, QPalette::Base, ground, QPalette::Text,
+                         r.stale ? platform::faded(text, ground, kStaleFade) : text);
 }
 
 void Form3::setMessage(const std::string& message) {

@@ -39,6 +39,8 @@ inline constexpr const char* kShowHistory = "历史记录";
 inline constexpr const char* kUnitsBox = "单位";
 inline constexpr const char* kLengthUnitName = "长度单位";
 inline constexpr const char* kShowInUnit = "换算为 "; // followed by the unit
+inline constexpr const char* kCatalogueName = "计算项目";
+inline constexpr const char* kNotesName = "简单说明及备注";
 
 class Form3 : public QWidget, private CalculatorView {
     Q_OBJECT
@@ -70,6 +72,7 @@ private:
     void focusFirstRow();
     void rowsMenu(QWidget* from, const QPoint& at);
     void showUnits(); // the box and the drop-down as the session's setting stands
+    void colourRow(int row);
 
     void createRow(int row, int labelTop, int boxTop) override;
     void destroyRow(int row) override;
@@ -103,6 +106,8 @@ private:
     struct Row {
         QLabel* label;
         QLineEdit* box;
+        bool stale = false;   // a result that is not the result of the rows beside it
+        bool refused = false; // a text that was no value for the row
     };
     std::map<int, Row> m_rows;
     bool m_treeKeyPressed = false;

@@ -38,14 +38,14 @@ HistoryDialog::HistoryDialog(History& history, const std::string& entry, QWidget
     setObjectName(QStringLiteral("historyDialog"));
     setWindowTitle(QString::fromUtf8(kHistoryTitle) + QStringLiteral(" — ") + base::toQString(entry));
     setAutoFillBackground(true);
-    platform::setColour(this, QPalette::Window, QColor(0xCC, 0xE8, 0xFF));
+    platform::setColours(this, QPalette::Window, QColor(0xCC, 0xE8, 0xFF), QPalette::WindowText, Qt::black);
     resize(560, 320);
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("historyList"));
     m_list->setFont(platform::designFont("宋体", 10.5));
-    platform::setColour(m_list, QPalette::Base, platform::kLightCyan);
-    platform::setColour(m_list, QPalette::Text, platform::kDarkBlue);
+    m_list->setAccessibleName(QString::fromUtf8(kHistoryTitle));
+    platform::setColours(m_list, QPalette::Base, platform::kLightCyan, QPalette::Text, platform::kDarkBlue);
     auto* use = new platform::PushButton(QString::fromUtf8(kHistoryUse), this);
     use->setObjectName(QStringLiteral("historyUse"));
     auto* clear = new platform::PushButton(QString::fromUtf8(kHistoryClear), this);

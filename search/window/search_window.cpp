@@ -53,6 +53,7 @@ using platform::kDarkBlue;
 using platform::kLavender;
 using platform::kOrangeBrown;
 using platform::setColour;
+using platform::setColours;
 const QColor kPink(0xFF, 0xD6, 0xE4);
 const QColor kCyan = platform::kLightCyan;
 
@@ -70,16 +71,18 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, QRec
     b->setObjectName(QString::fromUtf8(name));
     b->setGeometry(geometry);
     b->setFont(font);
-    setColour(b, QPalette::Button, kPink);
+    setColours(b, QPalette::Button, kPink, QPalette::ButtonText, Qt::black);
     return b;
 }
 
-QLineEdit* box(QWidget* parent, const char* name, QRect geometry, const QFont& font) {
+QLineEdit* box(QWidget* parent, const char* name, const char* spokenName, QRect geometry, const QFont& font,
+               const QColor& text) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromUtf8(name));
+    e->setAccessibleName(QString::fromUtf8(spokenName));
     e->setGeometry(geometry);
     e->setFont(font);
-    setColour(e, QPalette::Base, kLavender);
+    setColours(e, QPalette::Base, kLavender, QPalette::Text, text);
     return e;
 }
 
@@ -98,7 +101,7 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     setWindowTitle(QStringLiteral("巧匠宝典 — 资料查找"));
     QWidget* surface = platform::keepDesignSize(this, {740, 527});
     setAutoFillBackground(true);
-    setColour(this, QPalette::Window, kLavender);
+    setColours(this, QPalette::Window, kLavender, QPalette::WindowText, Qt::black);
 
     Label3 = new QLabel(QStringLiteral("巧匠宝典V1.0"), surface);
     Label3->setObjectName(QStringLiteral("Label3"));
@@ -125,8 +128,8 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     List1->viewport()->installEventFilter(this);
     List1->setGeometry(8, 56, 527, 412);
     List1->setFont(face("宋体", 10.5));
-    setColour(List1, QPalette::Base, kCyan);
-    setColour(List1, QPalette::Text, kDarkBlue);
+    List1->setAccessibleName(QString::fromUtf8(kResultsName));
+    setColours(List1, QPalette::Base, kCyan, QPalette::Text, kDarkBlue);
 
     Frame1 = new QGroupBox(QStringLiteral("自定义默认搜索路径"), surface);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -136,11 +139,12 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     Drive1->setObjectName(QStringLiteral("Drive1"));
     Drive1->setGeometry(2, 19, 103, 20);
     Drive1->setFont(face("宋体", 9));
-    setColour(Drive1, QPalette::Base, kCyan);
-    setColour(Drive1, QPalette::Text, kDarkBlue);
+    Drive1->setAccessibleName(QString::fromUtf8(kDriveName));
+    setColours(Drive1, QPalette::Base, kCyan, QPalette::Text, kDarkBlue);
     Dir1 = new DirList(Frame1);
     Dir1->setGeometry(2, 42, 182, 104);
     Dir1->setFont(face("宋体", 9));
+    Dir1->setAccessibleName(QString::fromUtf8(kFolderName));
 
     Label1 = new QLabel(QString::fromUtf8(kSearchPrompt), surface);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -171,21 +175,22 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     const struct {
         QLineEdit** box;
         const char* name;
+        const char* spokenName;
         QRect geometry;
         QFont font;
         QColor text;
         bool readOnly;
     } boxes[] = {
-        {&查询, "查询", {544, 283, 185, 40}, face("黑体", 21.75), kOrangeBrown, false},
-        {&Text3, "Text3", {544, 367, 185, 29}, face("宋体", 15, true), Qt::black, true},
-        {&Text1, "Text1", {8, 480, 721, 33}, face("宋体", 15), kDarkBlue, true},
+        {&查询, "查询", kQueryName, {544, 283, 185, 40}, face("黑体", 21.75), kOrangeBrown, false},
+        {&Text3, "Text3", kTimeAndTypeName, {544, 367, 185, 29}, face("宋体", 15, true), Qt::black, true},
+        {&Text1, "Text1", kStatusName, {8, 480, 721, 33}, face("宋体", 15), kDarkBlue, true},
     };
     for (const auto& b : boxes) {
-        *b.box = box(surface, b.name, b.geometry, b.font);
+        *b.box = box(surface, b.name, b.spokenName, b.geometry, b.font, b.text);
         (*b.box)->setReadOnly(b.readOnly);
-        setColour(*b.box, QPalette::Text, b.text);
     }
     查询->setAlignment(Qt::AlignCenter);
+    查询->setAccessibleDescription(QString::fromUtf8(kSearchPrompt));
 
     // The search box comes first in the tab order, so it has the focus when the window opens.
     setTabOrder(查询, mnuFindFiles);

@@ -62,6 +62,13 @@ inline constexpr const char* kOpenAction = "打开";
 inline constexpr const char* kShowInFolderAction = "打开所在文件夹";
 inline constexpr const char* kCopyPathAction = "复制路径";
 inline constexpr const char* kMoveAction = "移动该文件到。。";
+// What a screen reader calls the controls that have no caption of their own.
+inline constexpr const char* kQueryName = "要找的文档名";
+inline constexpr const char* kTimeAndTypeName = "用时与文档类型";
+inline constexpr const char* kStatusName = "状态";
+inline constexpr const char* kResultsName = "找到的文档";
+inline constexpr const char* kDriveName = "磁盘";
+inline constexpr const char* kFolderName = "文件夹";
 
 class SearchWindow : public QWidget {
     Q_OBJECT

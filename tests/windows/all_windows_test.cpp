@@ -1,8 +1,11 @@
-// What holds for every window of the program: titles, texts that fit, and a fixed size that a
+// What holds for every window of the program: titles, texts that fit and stand out from what is
+// behind them under any palette, controls a screen reader can name, and a fixed size that a
 // compositor cannot break.
+#include "accessibility_check.h"
 #include "app/navigator.h"
 #include "app/single_instance.h"
 #include "catalogue/window/form3.h"
+#include "contrast_check.h"
 #include "platform/fixed_window.h"
 #include "platform/window_style.h"
 #include "search/window/search_window.h"
@@ -10,16 +13,27 @@
 #include "text_fit_check.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -30,6 +44,133 @@ std::vector<QWidget*> everyWindow(app::Navigator& nav) {
     QTest::mouseClick(nav.mainWindow()->findChild<QPushButton*>("查找按钮"), Qt::LeftButton);
     QTest::mouseClick(nav.searchWindow()->findChild<QPushButton*>("退出"), Qt::LeftButton);
     return {nav.mainWindow(), nav.calculatorWindow(), nav.searchWindow()};
+}
+
+void press(QWidget* window, const char* button) {
+    QPushButton* b = window->findChild<QPushButton*>(QString::fromUtf8(button));
+    ASSERT_NE(b, nullptr) << button;
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Runs `open`, which brings up dialogs one after the other; each, once it is up, is handed to
+// the next of `answers`, which closes it.
+void answerDialogs(const std::function<void()>& open,
+                   const std::vector<std::function<void(QDialog*)>>& answers) {
+    std::size_t next = 0;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog && dialog->isVisible() && next < answers.size())
+            answers[next++](dialog);
+    });
+    poll.start();
+    open();
+    EXPECT_EQ(next, answers.size()) << "a dialog did not come up";
+}
+
+using Look = std::function<void(QWidget* window, const std::string& when)>;
+
+// Every window of the program and every dialog it opens, in the states that show texts and
+// colours of their own, as a user comes upon them: each is given to `look` while it is up.
+void tourEveryWindow(const Look& look) {
+    QTemporaryDir docs;
+    for (const char* name : {"手册abc.pdf", "报告abc.txt"})
+        std::ofstream(docs.path().toStdString() + "/" + name) << "x";
+    app::Navigator nav;
+    nav.start();
+    QWidget* main = nav.mainWindow();
+    look(main, "the main window");
+    press(main, "帮助");
+    look(main, "the main window with its help");
+
+    press(main, "存储器");
+    catalogue::Form3* form = nav.calculatorWindow();
+    look(form, "the calculator");
+    auto* tree = form->findChild<QTreeWidget*>("TreeView1");
+    auto choose = [&](const char* entry) {
+        auto items = tree->findItems(QString::fromUtf8(entry), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(items.size(), 1) << entry;
+        tree->scrollToItem(items.front());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(items.front()).center());
+    };
+    choose("简易计算器");
+    form->rowBox(1)->setText("2^3^2 + 1/3");
+    press(form, "计算");
+    look(form, "the calculator, solved");
+    form->rowBox(1)->setText("1/0");
+    press(form, "计算");
+    look(form, "the calculator, a refused expression beside an old result");
+    choose("长方形");
+    auto* units = form->findChild<QCheckBox*>("Check1");
+    const bool unitsWere = units->isChecked();
+    units->setChecked(true);
+    form->rowBox(2)->setText("3in");
+    form->rowBox(3)->setText("4nF");
+    press(form, "计算");
+    look(form, "the calculator, a row refused");
+    form->rowBox(3)->setText("4in");
+    press(form, "计算");
+    answerDialogs([&] { form->showHistory(); }, {[&](QDialog* d) {
+                      look(d, "the calculator's history");
+                      d->reject();
+                  }});
+    units->setChecked(unitsWere);
+    press(form, "Command1");
+
+    press(main, "查找按钮");
+    search::SearchWindow* search = nav.searchWindow();
+    look(search, "the search window");
+    search->startAt(docs.path().toStdString());
+    auto* query = search->findChild<QLineEdit*>("查询");
+    query->setText("abc");
+    QSignalSpy done(search, &search::SearchWindow::searchFinished);
+    press(search, "mnuFindFiles");
+    ASSERT_TRUE(done.wait(15000));
+    auto* list = search->findChild<QListView*>("List1");
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(0, 0));
+    look(search, "the search window with a result chosen");
+    answerDialogs([&] { press(search, "YiDong"); }, {[&](QDialog* d) {
+                      look(d, "the move dialog");
+                      d->reject();
+                  }});
+    press(search, "退出");
+
+    // The registration: the extension, then the program to open it with.
+    answerDialogs([&] { press(main, "打开程序"); }, {[&](QDialog* d) {
+                                                         look(d, "the extension dialog");
+                                                         d->findChild<QLineEdit*>()->setText("txt");
+                                                         d->accept();
+                                                     },
+                                                     [&](QDialog* d) {
+                                                         look(d, "the program dialog");
+                                                         d->reject();
+                                                     }});
+}
+
+// The palette of a dark desktop theme (qt6ct's "darker").
+QPalette darkPalette() {
+    QPalette p;
+    const std::pair<QPalette::ColorRole, QColor> colours[] = {
+        {QPalette::WindowText, 0xffffff},    {QPalette::Button, 0x424245},
+        {QPalette::Light, 0x979797},         {QPalette::Midlight, 0x5e5c5b},
+        {QPalette::Dark, 0x302f2e},          {QPalette::Mid, 0x4a4947},
+        {QPalette::Text, 0xffffff},          {QPalette::BrightText, 0xffffff},
+        {QPalette::ButtonText, 0xffffff},    {QPalette::Base, 0x3d3d3d},
+        {QPalette::Window, 0x222020},        {QPalette::Shadow, 0xe7e4e0},
+        {QPalette::Highlight, 0x12608a},     {QPalette::HighlightedText, 0xf9f9f9},
+        {QPalette::Link, 0x0986d3},          {QPalette::LinkVisited, 0xa70b06},
+        {QPalette::AlternateBase, 0x5c5b5a}, {QPalette::ToolTipBase, 0x3f3f36},
+        {QPalette::ToolTipText, 0xffffff},
+    };
+    for (const auto& [role, colour] : colours)
+        p.setColor(role, colour);
+    for (QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText})
+        p.setColor(QPalette::Disabled, role, QColor(0x808080));
+    p.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 128));
+    return p;
 }
 
 // Qt adds the application's display name to every title on X11 and Wayland; each title names
@@ -63,6 +204,50 @@ TEST(TextsFit, InEveryWindow) {
     expectAllTextsFit(form, "solved");
     form->findChild<QPushButton*>("计算")->click();
     expectAllTextsFit(form, "refused");
+}
+
+// Every text stands out from what is behind it, under a light palette and a dark one (as a dark
+// desktop theme sets it before the windows are built): where a window fixes a background, it
+// fixes the colour of the text on it too.
+TEST(TextContrast, InEveryWindowUnderALightAndADarkPalette) {
+    const QPalette before = QApplication::palette();
+    for (const auto& [name, palette] :
+         {std::pair{"light", QApplication::style()->standardPalette()}, std::pair{"dark", darkPalette()}}) {
+        QApplication::setPalette(palette);
+        tourEveryWindow([&](QWidget* window, const std::string& when) {
+            EXPECT_GE(contrast::expectReadableTexts(window, std::string(name) + ", " + when), 3) << when;
+        });
+    }
+    QApplication::setPalette(before);
+}
+
+// A screen reader can name every control of every window, with its role: a button by its
+// caption as it is said, a row of the calculator by its caption.
+TEST(AccessibleNames, EveryControlHasOne) {
+    auto nameOf = [](QWidget* w) {
+        return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).toStdString();
+    };
+    const std::map<std::string, std::string> buttons = {
+        {"查找按钮", "资料查找"},       {"帮助", "帮助"}, {"Command5", "离开"}, {"mnuFindFiles", "查找"},
+        {"YiDong", "移动该文件到。。"}, {"退出", "返回"},
+    };
+    int named = 0;
+    tourEveryWindow([&](QWidget* window, const std::string& when) {
+        EXPECT_GE(accessibility::expectNamedControls(window, when), 2) << when;
+        for (const auto& [button, name] : buttons)
+            if (auto* b = window->findChild<QPushButton*>(QString::fromUtf8(button))) {
+                EXPECT_EQ(nameOf(b), name) << when;
+                ++named;
+            }
+        if (auto* form = qobject_cast<catalogue::Form3*>(window))
+            for (int row = 1; form->rowLabel(row); ++row)
+                if (form->rowBox(row)->isVisible()) {
+                    EXPECT_EQ(nameOf(form->rowBox(row)), form->rowLabel(row)->text().toStdString())
+                        << when << ", row " << row;
+                    ++named;
+                }
+    });
+    EXPECT_GE(named, 12);
 }
 
 // Every control that takes the focus shows it: a picture of the window has the focus frame's
