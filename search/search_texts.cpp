@@ -1,5 +1,6 @@
 #include "search/search_texts.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace search {
@@ -17,6 +18,27 @@ std::string elapsedText(int ticks) {
                       ? std::to_chars(buf, buf + sizeof buf, seconds, std::chars_format::general, 7)
                       : std::to_chars(buf, buf + sizeof buf, seconds, std::chars_format::fixed, 0);
     return "用时_" + std::string(buf, result.ptr) + "秒";
+}
+
+namespace {
+
+// 1002345 as "1,002,345".
+std::string grouped(std::uint64_t n) {
+    std::string digits = std::to_string(n);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
+}
+
+} // namespace
+
+std::string indexStatusText(std::uint64_t names, std::int64_t secondsAgo) {
+    return "索引 " + grouped(names) + " 个文件 · " + std::to_string(std::max<std::int64_t>(0, secondsAgo)) +
+           " 秒前核对";
+}
+
+std::string indexProgressText(std::uint64_t names) {
+    return "正在建立索引 " + grouped(names) + " 个文件";
 }
 
 } // namespace search

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,15 @@ std::string summaryText(std::size_t count, std::string_view pattern);
 
 // "用时_2.5秒": the elapsed 100 ms ticks as seconds, in single precision, shortest form.
 std::string elapsedText(int ticks);
+
+// The caption of the box that answers from the index as the user types.
+inline constexpr const char* kInstantCaption = "即时";
+
+// "索引 1,002,345 个文件 · 2 秒前核对": how many names the index holds and how long ago it was
+// last checked against the tree.
+std::string indexStatusText(std::uint64_t names, std::int64_t secondsAgo);
+
+// "正在建立索引 12,345 个文件": while the first index of a folder is read.
+std::string indexProgressText(std::uint64_t names);
 
 } // namespace search

@@ -26,9 +26,14 @@ bool FolderIndex::take(std::string_view folder, IndexFault* fault) {
         *fault = f;
     if (f != IndexFault::None)
         return false;
-    for (std::uint32_t i = 0; i < m_view.folderCount(); ++i)
-        if (m_view.folder(i).error != 0)
+    for (std::uint32_t i = 0; i < m_view.folderCount(); ++i) {
+        const FolderRecord r = m_view.folder(i);
+        if (r.error != 0)
             m_unreadable.push_back(i);
+        if ((r.flags & (kFolderLinks | kFolderRecent)) != 0 ||
+            ((r.flags & kFolderOpened) == 0 && r.error == 0))
+            ++m_volatile;
+    }
     return true;
 }
 

@@ -35,6 +35,9 @@ public:
     std::string_view bytes() const { return {reinterpret_cast<const char*>(m_data), m_size}; }
     // The folders that could not be read, in the walk's order.
     const std::vector<std::uint32_t>& unreadable() const { return m_unreadable; }
+    // Folders a check reads again whatever the watches say: holding links, changed just before
+    // they were read, or gone when the folder above was read.
+    std::uint32_t volatileFolders() const { return m_volatile; }
 
 private:
     FolderIndex() = default;
@@ -46,6 +49,7 @@ private:
     std::size_t m_size = 0;
     IndexView m_view;
     std::vector<std::uint32_t> m_unreadable;
+    std::uint32_t m_volatile = 0;
 };
 
 struct IndexQuery {

@@ -185,7 +185,8 @@ FreshFolder readFolder(const std::string& path, bool top, std::uint64_t parentDe
 
 } // namespace
 
-IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going) {
+IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going,
+                      const std::function<bool(const FolderRecord&)>& trusted) {
     IndexCheck check;
     const IndexView& view = index.view();
     const std::uint32_t count = view.folderCount();
@@ -217,6 +218,10 @@ IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going) 
                 if ((r.flags & (kFolderLinks | kFolderRecent)) != 0 ||
                     ((r.flags & kFolderOpened) == 0 && r.error == 0))
                     continue;
+                if (trusted && trusted(r)) {
+                    same[i] = 1;
+                    continue;
+                }
                 struct stat st;
                 same[i] = statFolder(paths[i], i == 0, st) && S_ISDIR(st.st_mode) && st.st_dev == r.device &&
                           st.st_ino == r.inode && nanoseconds(st.st_ctim) == r.changedNs &&
@@ -282,6 +287,7 @@ IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going) 
             number = writer.addFolder(fresh.record, top ? std::string_view() : lastName(step.path));
             for (const std::string& name : fresh.entries.files)
                 writer.addFile(name);
+            check.rereadFolders.push_back(number);
             ids.emplace_back(fresh.record.device, fresh.record.inode);
             // The folders inside that the index knows by name keep what has not moved.
             std::unordered_map<std::string_view, std::uint32_t> known;

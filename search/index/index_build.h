@@ -28,6 +28,8 @@ buildIndex(const std::string& folder, const std::atomic<bool>& going,
 struct IndexCheck {
     std::uint32_t folders = 0; // folders looked at
     std::uint32_t reread = 0;  // folders read again, new ones among them
+    // Their numbers in the changed index.
+    std::vector<std::uint32_t> rereadFolders;
     bool stopped = false;
     // The index as the tree is now, when it is no longer what it was.
     std::optional<std::vector<unsigned char>> changed;
@@ -37,6 +39,11 @@ struct IndexCheck {
 // that holds links, or that had changed just before it was read, is read again, and the folders new
 // inside it are read whole; the others are taken from the index as they are. A folder's times move
 // whenever an entry is added to it, removed or renamed.
-IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going);
+//
+// `trusted`, when given, names folders known not to have changed since (inotify watches them and
+// said nothing): those are taken as they are without a look, unless they hold links or changed
+// just before they were read.
+IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going,
+                      const std::function<bool(const FolderRecord&)>& trusted = {});
 
 } // namespace search

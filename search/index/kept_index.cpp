@@ -33,9 +33,10 @@ bool saveIndex(const std::string& store, const FolderIndex& index) {
 }
 
 FreshIndex recheckIndex(const std::shared_ptr<const FolderIndex>& index, const std::atomic<bool>& going,
-                        const std::optional<std::string>& store) {
+                        const std::optional<std::string>& store,
+                        const std::function<bool(const FolderRecord&)>& trusted) {
     FreshIndex fresh;
-    fresh.check = checkIndex(*index, going);
+    fresh.check = checkIndex(*index, going, trusted);
     if (fresh.check.stopped)
         return fresh;
     fresh.index = index;

@@ -41,8 +41,9 @@ FreshIndex freshIndex(const std::string& folder, const std::atomic<bool>& going,
                       const std::optional<std::string>& store = indexStore(),
                       const std::function<void(std::uint64_t names)>& progress = {});
 
-// Brings an index in hand up to date; the same index when nothing moved.
+// Brings an index in hand up to date (see checkIndex); the same index when nothing moved.
 FreshIndex recheckIndex(const std::shared_ptr<const FolderIndex>& index, const std::atomic<bool>& going,
-                        const std::optional<std::string>& store = indexStore());
+                        const std::optional<std::string>& store = indexStore(),
+                        const std::function<bool(const FolderRecord&)>& trusted = {});
 
 } // namespace search

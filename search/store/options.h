@@ -14,10 +14,14 @@ public:
 
     bool smartMatching() const { return m_smart; }
     void setSmartMatching(bool on);
+    // Results from the index as the search text changes.
+    bool instantSearch() const { return m_instant; }
+    void setInstantSearch(bool on);
 
 private:
     std::optional<std::string> m_file;
     bool m_smart = false;
+    bool m_instant = false;
 };
 
 } // namespace search

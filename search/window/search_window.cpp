@@ -20,6 +20,7 @@
 #include "search/store/start_folder.h"
 #include "search/walk/volumes.h"
 #include "search/window/dir_list.h"
+#include "search/window/instant_results.h"
 #include "search/window/result_list.h"
 #include "search/window/result_model.h"
 
@@ -113,11 +114,17 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     // Smart matching, in the free corner above the frame; off unless the user turned it on.
     智能匹配 = new QCheckBox(QString::fromUtf8(kSmartCaption), surface);
     智能匹配->setObjectName(QStringLiteral("智能匹配"));
-    智能匹配->setGeometry(544, 22, 185, 24);
+    智能匹配->setGeometry(544, 22, 112, 24);
     智能匹配->setFont(face("宋体", 11, true));
     智能匹配->setChecked(m_options.smartMatching());
     setColour(智能匹配, QPalette::WindowText, kDarkBlue);
     connect(智能匹配, &QCheckBox::toggled, this, [this](bool on) { m_options.setSmartMatching(on); });
+    // Results from the index as the text changes, beside it; off unless the user turned it on.
+    即时 = new QCheckBox(QString::fromUtf8(kInstantCaption), surface);
+    即时->setObjectName(QStringLiteral("即时"));
+    即时->setGeometry(662, 22, 67, 24);
+    即时->setFont(face("宋体", 11, true));
+    setColour(即时, QPalette::WindowText, kDarkBlue);
 
     List1 = new ResultList(surface);
     m_results = new ResultModel(this);
@@ -202,7 +209,12 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     setTabOrder(Drive1, Dir1);
     setTabOrder(Dir1, Command1);
     setTabOrder(Command1, 智能匹配);
+    setTabOrder(智能匹配, 即时);
     setFocusProxy(查询);
+    m_instant = new InstantResults(
+        {即时, 智能匹配, 查询, Text1, m_results}, m_options, [this] { return m_startFolder; },
+        [this] { return searching(); }, [this](const std::string& line) { showReport(Text1, line); }, this);
+    connect(this, &SearchWindow::backRequested, m_instant, &InstantResults::hidden);
 
     Timer1.setInterval(100);
     connect(&Timer1, &QTimer::timeout, this, &SearchWindow::tick);
@@ -294,6 +306,8 @@ void SearchWindow::showStartFolder(const std::string& folder) {
     Drive1->setCurrentIndex(volumeOf(roots, folder));
     Dir1->setFolder(folder, false);
     m_startFolder = withOneSeparator(folder);
+    if (m_instant)
+        m_instant->folderChanged();
 }
 
 void SearchWindow::savedFolderGone(std::uint64_t activation, const std::string& folder) {
@@ -306,6 +320,7 @@ void SearchWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous()) {
         activate();
+        m_instant->shown();
         查询->setFocus();
     }
 }
@@ -347,6 +362,8 @@ void SearchWindow::driveChanged(int index) {
 
 void SearchWindow::folderChanged() {
     m_startFolder = withOneSeparator(Dir1->folder());
+    if (m_instant)
+        m_instant->folderChanged();
 }
 
 void SearchWindow::saveDefaultFolder() {

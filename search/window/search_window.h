@@ -18,7 +18,10 @@
 //    only if the picker still wants them;
 //  - the mover: one thread a move (a copy across volumes takes time), joined when the next move
 //    starts and when the window goes;
-//  - the launcher's reaper (desktop/): collects the programs it started, never waited for.
+//  - the launcher's reaper (desktop/): collects the programs it started, never waited for;
+//  - the instant search (InstantSearch, under 即时): one thread while the box is on, which loads,
+//    builds, watches and checks the index and answers each text; told to go, it is left to end
+//    on its own, and hands its answers over through base::postToApplication to a QPointer.
 // Work comes back to the window two ways: from a thread the window waits for (the walk's end
 // while the search waits, the mover), queued to this object; from a thread that may outlive the
 // window (answers aside, the lister), through base::postToApplication to a QPointer that is
@@ -50,6 +53,7 @@ class QPushButton;
 namespace search {
 
 class DirList;
+class InstantResults;
 class ResultList;
 class ResultModel;
 class Launcher;
@@ -128,6 +132,7 @@ private:
 
     QLabel* Label3;
     QCheckBox* 智能匹配;
+    QCheckBox* 即时;
     ResultList* List1;
     QGroupBox* Frame1;
     QComboBox* Drive1;
@@ -145,7 +150,8 @@ private:
     std::string m_startFolder;
     std::optional<std::string> m_startOnce; // for the next showing only
     std::string m_pattern;
-    ResultModel* m_results; // the results, kept once; the list shows them
+    ResultModel* m_results;              // the results, kept once; the list shows them
+    InstantResults* m_instant = nullptr; // the results from the index as the text changes (即时)
     int m_elapsedTicks = 0;
     bool m_waitingForResults = false;
     bool m_moving = false;

@@ -2,6 +2,8 @@
 // against the tree after every kind of change, it answers exactly as a walk of the tree does.
 #include "search/index/folder_index.h"
 #include "search/index/index_build.h"
+#include "search/index/index_watcher.h"
+#include "search/index/instant_search.h"
 #include "search/index/kept_index.h"
 #include "search/walk/folder_walk.h"
 
@@ -13,9 +15,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -246,6 +250,81 @@ TEST_F(IndexTest, AnUnreadableFolderIsNamedAsTheWalkNamesIt) {
     settle();
     fs::permissions(root + "other/y", fs::perms::owner_all);
     expectAgrees(index, "made readable");
+}
+
+// The watches vouch for the folders they heard nothing of; a folder beyond the budget, or one they
+// heard of, is looked at; after an overflow nothing is trusted.
+TEST_F(IndexTest, WatchesVouchOnlyForWhatTheyHeardNothingOf) {
+    addTree();
+    settle();
+    auto index = build();
+    settle();
+    search::IndexWatcher all(100);
+    all.watch(*index);
+    EXPECT_EQ(all.watched(), 8u); // every folder but the hidden one
+    EXPECT_TRUE(all.quiet());
+    std::ofstream(root + "other/y/new-x.txt") << "x";
+    all.takeEvents();
+    EXPECT_FALSE(all.quiet());
+    std::atomic<bool> going{true};
+    search::IndexCheck heard =
+        search::checkIndex(*index, going, [&](const search::FolderRecord& r) { return all.trusts(r); });
+    EXPECT_EQ(heard.reread, 1u);
+    all.checked();
+    EXPECT_TRUE(all.quiet());
+
+    // Three watches for eight folders: the rest are looked at, and a change there is found.
+    search::IndexWatcher few(3);
+    few.watch(*index);
+    EXPECT_EQ(few.watched(), 3u);
+    EXPECT_FALSE(few.quiet());
+    std::ofstream(root + "sub/deep/new-x.txt") << "x";
+    few.takeEvents();
+    auto fresh = search::recheckIndex(index, going, std::nullopt,
+                                      [&](const search::FolderRecord& r) { return few.trusts(r); });
+    ASSERT_TRUE(fresh.index);
+    for (const Search& s : kSearches)
+        EXPECT_EQ(fromIndex(*fresh.index, s), walk(root, s)) << s.text;
+}
+
+// The search as the user types: each answer is the walk's at that moment, the newest question
+// answered last.
+TEST_F(IndexTest, InstantSearchAnswersAsTheWalk) {
+    addTree();
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<search::InstantAnswer> answers;
+    search::InstantStatus last;
+    search::InstantSearch instant(
+        [&](const search::InstantStatus& s) {
+            std::lock_guard lock(m);
+            last = s;
+        },
+        [&](search::InstantAnswer a) {
+            std::lock_guard lock(m);
+            answers.push_back(std::move(a));
+            cv.notify_all();
+        },
+        std::nullopt);
+    instant.open(root);
+    const auto answerTo = [&](std::uint64_t number) {
+        std::unique_lock lock(m);
+        EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(20),
+                                [&] { return !answers.empty() && answers.back().number == number; }));
+        return answers.empty() ? Answer() : answerOf(answers.back().outcome);
+    };
+    instant.ask("a", false);
+    const std::uint64_t second = instant.ask("x", false);
+    EXPECT_EQ(answerTo(second), walk(root, {"x", false, search::kResultCapacity}));
+    {
+        std::lock_guard lock(m);
+        EXPECT_FALSE(last.building);
+        EXPECT_EQ(last.names, 51u);
+    }
+    std::ofstream(root + "other/y/z/late-x.txt") << "x";
+    fs::remove(root + "sub/x1.txt");
+    const std::uint64_t third = instant.ask("x", false);
+    EXPECT_EQ(answerTo(third), walk(root, {"x", false, search::kResultCapacity}));
 }
 
 // A kept index that is damaged, cut short, of another version or of another folder is not

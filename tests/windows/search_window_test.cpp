@@ -865,3 +865,48 @@ TEST(SearchWindowMoves, ATypedNameRenamesInPlaceAndKeepsTheType) {
 }
 
 } // namespace
+
+// 即时 is off by default and remembered; on, each change of the text lists what the index of the
+// start folder holds, as the walk would list it, and the status line says how many names the
+// index holds and how fresh it is; a file made outside shows at the next change of the text.
+TEST(SearchWindowActs, InstantResultsComeFromTheIndex) {
+    QTemporaryDir config, cache;
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+    const std::string file = config.path().toStdString() + "/qiaojiang/qiaojiang.conf";
+    Fixture f;
+    search::SearchWindow window(f.store, f.launcher, f.dialogs, search::SearchOptions(file));
+    window.show();
+    auto* box = window.findChild<QCheckBox*>(QStringLiteral("即时"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isChecked()) << "off by default";
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    ASSERT_TRUE(box->isChecked());
+    EXPECT_TRUE(search::SearchOptions(file).instantSearch());
+    auto* text = window.findChild<QLineEdit*>(QStringLiteral("查询"));
+    auto* status = window.findChild<QLineEdit*>(QStringLiteral("Text1"));
+    ResultLines list{window.findChild<QListView*>(QStringLiteral("List1"))};
+    const auto names = [&] {
+        QStringList shown;
+        for (int i = 0; i < list.count(); ++i)
+            shown << list.item(i).text();
+        return shown;
+    };
+    QTest::keyClicks(text, QStringLiteral("ab"));
+    const QStringList walked = {QStringLiteral("README-abc"), QStringLiteral("notes-abc.txt"),
+                                QStringLiteral("手册abc.pdf"), QStringLiteral("深处abc.doc")};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return names() == walked; }, 15000)) << names().join(" ").toStdString();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return status->text().contains(QStringLiteral("索引 5 个文件 · ")); }, 5000))
+        << status->text().toStdString();
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("共找到  4 个文件匹配 \"*ab*.*\"")))
+        << status->text().toStdString();
+    std::ofstream(f.root + "/sub/新abc.txt") << "x";
+    fs::remove(f.root + "/notes-abc.txt");
+    QTest::keyClick(text, Qt::Key_C);
+    const QStringList after = {QStringLiteral("README-abc"), QStringLiteral("手册abc.pdf"),
+                               QStringLiteral("新abc.txt"), QStringLiteral("深处abc.doc")};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return names() == after; }, 15000)) << names().join(" ").toStdString();
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("共找到  4 个文件匹配 \"*abc*.*\"")))
+        << status->text().toStdString();
+    qunsetenv("XDG_CACHE_HOME");
+}

@@ -1,0 +1,110 @@
+// Times the index of one tree beside the walk: building it, its size, a query per keystroke of
+// a, ab and abc, the check with nothing changed and with one folder in a hundred changed; and
+// checks that every answer from the index is the walk's.
+//   index_bench TREE
+#include "search/index/folder_index.h"
+#include "search/index/index_build.h"
+#include "search/walk/folder_walk.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+double medianMs(int runs, const std::function<void()>& work) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto begin = std::chrono::steady_clock::now();
+        work();
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+std::vector<std::string> pathsOf(const search::WalkOutcome& o) {
+    std::vector<std::string> paths;
+    for (const search::SearchResult& r : o.results)
+        paths.push_back(r.path);
+    return paths;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: index_bench TREE\n");
+        return 2;
+    }
+    std::string tree = argv[1];
+    if (tree.back() != '/')
+        tree += '/';
+    std::atomic<bool> going{true};
+
+    const double walk = medianMs(7, [&] { search::walkFolders(tree, "zzqqzz", going); });
+    std::shared_ptr<const search::FolderIndex> index;
+    const double build = medianMs(5, [&] {
+        auto bytes = search::buildIndex(tree, going);
+        index = search::FolderIndex::fromBytes(std::move(*bytes), tree);
+    });
+    const search::IndexView& view = index->view();
+    std::printf("names %u files in %u folders\n", view.fileCount(), view.folderCount());
+    std::printf("warm walk      %8.1f ms\n", walk);
+    std::printf("index build    %8.1f ms   %.2f x the walk\n", build, build / walk);
+    std::printf("index size     %8.1f MB   (%zu bytes)\n", index->bytes().size() / 1e6,
+                index->bytes().size());
+
+    bool agree = true;
+    for (const char* text : {"a", "ab", "abc"}) {
+        search::WalkOutcome answer;
+        const double q = medianMs(31, [&] {
+            answer = search::queryIndex(*index, {text, false, search::kResultCapacity, 0});
+        });
+        const double qs = medianMs(11, [&] {
+            search::queryIndex(*index, {text, true, search::kResultCapacity, 0});
+        });
+        const double qall = medianMs(11, [&] { search::queryIndex(*index, {text, false, SIZE_MAX, 0}); });
+        agree = agree && pathsOf(answer) == pathsOf(search::walkFolders(tree, text, going));
+        std::printf("query %-4s     %8.2f ms   (%zu results; smart %.2f ms; uncut %.2f ms)\n", text, q,
+                    answer.results.size(), qs, qall);
+    }
+
+    search::IndexCheck quiet;
+    const double calm = medianMs(5, [&] { quiet = search::checkIndex(*index, going); });
+    std::printf("check, nothing changed %8.1f ms   (%u folders looked at, %u read again)\n", calm,
+                quiet.folders, quiet.reread);
+    const double abc = medianMs(11, [&] {
+        search::queryIndex(*index, {"abc", false, search::kResultCapacity, 0});
+    });
+    std::printf("check + query abc      %8.1f ms   %.3f x the walk\n", calm + abc, (calm + abc) / walk);
+
+    // One folder in a hundred gets a new file; the check reads those again.
+    std::vector<std::string> added;
+    for (std::uint32_t i = 0; i < view.folderCount(); i += 100) {
+        added.push_back(view.folderPath(i) + "index-bench-new.txt");
+        std::ofstream(added.back()) << "x";
+    }
+    search::IndexCheck moved;
+    const double changed = medianMs(1, [&] { moved = search::checkIndex(*index, going); });
+    std::printf("check, 1%% changed      %8.1f ms   (%u folders read again, index rewritten)\n", changed,
+                moved.reread);
+    if (moved.changed) {
+        auto fresh = search::FolderIndex::fromBytes(std::move(*moved.changed), tree);
+        agree = agree && pathsOf(search::queryIndex(*fresh, {"index-bench-new", false, SIZE_MAX, 0})) ==
+                             pathsOf(search::walkFolders(tree, "index-bench-new", going, [] {
+                                 search::WalkOptions o;
+                                 o.capacity = SIZE_MAX;
+                                 return o;
+                             }()));
+    }
+    for (const std::string& path : added)
+        std::remove(path.c_str());
+    std::printf("answers agree with the walk: %s\n", agree ? "yes" : "NO");
+    return agree ? 0 : 1;
+}

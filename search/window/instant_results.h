@@ -1,0 +1,72 @@
+#pragma once
+
+// The box 即时 of the search window and what it does: while it is on, each change of the search
+// text (or of 拼音 / 多词) asks the index of the start folder (InstantSearch, on its own thread) and
+// the answer fills the result list, with the summary and the index's size and freshness on the
+// status line; while the first index of a folder is read, its progress. 查找 and Enter still run
+// the walk; an answer that comes while the walk runs is dropped. The window tells this object
+// when it is shown or hidden and when the start folder changes.
+
+#include "search/index/instant_search.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QCheckBox;
+class QLineEdit;
+
+namespace search {
+
+class ResultModel;
+class SearchOptions;
+
+class InstantResults : public QObject {
+    Q_OBJECT
+public:
+    struct Controls {
+        QCheckBox* box;    // 即时
+        QCheckBox* smart;  // 拼音 / 多词
+        QLineEdit* text;   // 查询
+        QLineEdit* status; // the status line
+        ResultModel* results;
+    };
+    InstantResults(Controls controls, SearchOptions& options, std::function<std::string()> startFolder,
+                   std::function<bool()> walking, std::function<void(const std::string&)> report,
+                   QObject* parent = nullptr);
+    ~InstantResults() override;
+
+    void shown();
+    void hidden();
+    void folderChanged();
+    // The index's state, as the status line shows it after the summary (for tests).
+    QString statusText() const;
+
+private:
+    void toggled(bool on);
+    void ask();
+    void answered(InstantAnswer answer);
+    void statusChanged(const InstantStatus& status);
+    void showLine();
+
+    Controls m_controls;
+    SearchOptions& m_options;
+    std::function<std::string()> m_startFolder;
+    std::function<bool()> m_walking;
+    std::function<void(const std::string&)> m_report;
+    std::unique_ptr<InstantSearch> m_search;
+    std::string m_folder; // the folder m_search holds
+    bool m_shown = false;
+    std::uint64_t m_latest = 0; // the number of the last question
+    InstantStatus m_status;
+    std::string m_pendingText; // the text of the last question
+    std::string m_summary;     // of the last answer shown
+    QString m_line;            // what this object last wrote on the status line
+    QTimer m_clock;            // the freshness, once a second
+};
+
+} // namespace search
