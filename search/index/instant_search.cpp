@@ -3,6 +3,7 @@
 #include "search/index/index_watcher.h"
 #include "search/index/kept_index.h"
 
+#include <malloc.h>
 #include <time.h>
 
 #include <condition_variable>
@@ -73,6 +74,7 @@ struct InstantSearch::State {
         if (fresh.index != index) {
             index = fresh.index;
             watcher->watch(*index, &fresh.check.rereadFolders);
+            malloc_trim(0);
         }
         checkedAtNs = realtimeNs();
     }
@@ -108,6 +110,8 @@ struct InstantSearch::State {
         if (!index)
             folder.clear();
         checkedAtNs = index ? realtimeNs() : 0;
+        // Reading the tree took memory on many threads, in pieces the allocator keeps unless told.
+        malloc_trim(0);
         tellStatus();
     }
 
