@@ -214,7 +214,9 @@ int calcCommand(const Arguments& given) {
     // --length chooses the length unit of values with their units, and so turns them on.
     catalogue::UnitsSetting units{given.has("units") || given.has("length"), engine::LengthUnit::Millimetre};
     if (given.has("length")) {
-        const std::string& typed = given.values.at("length");
+        // Found by its text, as every option is, rather than through a key string made for it.
+        const auto named = given.values.find("length");
+        const std::string typed = named != given.values.end() ? named->second : std::string();
         std::optional<engine::LengthUnit> length = engine::lengthUnitNamed(typed);
         if (!length) {
             std::string symbols;
