@@ -1,5 +1,6 @@
 #include "shell/form1.h"
 
+#include "platform/accessible_role.h"
 #include "platform/animation_player.h"
 #include "platform/fixed_window.h"
 #include "platform/push_button.h"
@@ -32,6 +33,7 @@ const QColor kHelpText(0xA0, 0x50, 0x00);
 
 Form1::Form1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
+    platform::setAccessibleRole(this, QAccessible::Window);
     setWindowTitle(QString::fromUtf8(kMainWindowTitle));
     m_surface = platform::keepDesignSize(this, {670, 460});
     // The window's own surface: its background is painted there, and movement over it counts.

@@ -3,6 +3,7 @@
 #include "base/qt_text.h"
 #include "catalogue/catalogue_data.h"
 #include "catalogue/window/history_dialog.h"
+#include "platform/accessible_role.h"
 #include "platform/figure_player.h"
 #include "platform/fixed_window.h"
 #include "platform/focus_frame.h"
@@ -72,6 +73,7 @@ using base::toQString;
 Form3::Form3(History history, catalogue::CalculatorOptions options, QWidget* parent)
     : QWidget(parent), m_history(std::move(history)), m_options(std::move(options)) {
     setObjectName(QStringLiteral("Form3"));
+    platform::setAccessibleRole(this, QAccessible::Window);
     setWindowTitle(QStringLiteral("巧匠宝典 — 数据计算"));
     QWidget* surface = platform::keepDesignSize(this, {740, 527});
     setAutoFillBackground(true);

@@ -3,6 +3,7 @@
 #include "base/answer_aside.h"
 #include "base/post_to_application.h"
 #include "base/qt_text.h"
+#include "platform/accessible_role.h"
 #include "platform/fixed_window.h"
 #include "platform/focus_frame.h"
 #include "platform/item_gestures.h"
@@ -99,6 +100,7 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     : QWidget(parent), m_store(std::move(store)), m_options(std::move(options)), m_launcher(launcher),
       m_dialogs(dialogs) {
     setObjectName(QStringLiteral("查找"));
+    platform::setAccessibleRole(this, QAccessible::Window);
     setWindowTitle(QStringLiteral("巧匠宝典 — 资料查找"));
     QWidget* surface = platform::keepDesignSize(this, {740, 527});
     setAutoFillBackground(true);

@@ -78,6 +78,8 @@ inline int expectNamedControls(QWidget* window, const std::string& when) {
         return 0;
     }
     EXPECT_FALSE(root->text(QAccessible::Name).isEmpty()) << when << ": the window has no name";
+    EXPECT_TRUE(root->role() == QAccessible::Window || root->role() == QAccessible::Dialog)
+        << when << ": the window is of role " << root->role();
     int reached = 0;
     QMap<QString, std::string> named; // a control's name, and the control first found with it
     std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* iface) {
