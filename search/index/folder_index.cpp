@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -84,6 +85,109 @@ unsigned queryThreads() {
     return std::clamp(cores, 1u, 32u);
 }
 
+// The plain rule (no wildcard, no smart matching) over names that fold by their ASCII letters:
+// the folded text among the name's bytes, ASCII letters of the name taken in lower case. Any
+// other name is the matcher's.
+class PlainMatch {
+public:
+    PlainMatch(std::string_view text, const NameMatcher& matcher)
+        : m_needle(caseFolded(text)), m_matcher(matcher) {
+        for (int c = 0; c < 256; ++c)
+            m_lower[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    // `plain`: the name is known to fold by its ASCII letters.
+    bool operator()(std::string_view name, bool plain) const {
+        const std::size_t n = m_needle.size();
+        if (n == 0)
+            return true;
+        if (!plain && !namesFoldByAsciiLetters(name))
+            return isValidUtf8(name) ? m_matcher.matches(name) : m_matcher.matchesRaw(name);
+        if (name.size() < n)
+            return false;
+        const auto* p = reinterpret_cast<const unsigned char*>(name.data());
+        const auto* q = reinterpret_cast<const unsigned char*>(m_needle.data());
+        const unsigned char first = q[0];
+        for (std::size_t i = 0, last = name.size() - n; i <= last; ++i) {
+            if (m_lower[p[i]] != first)
+                continue;
+            std::size_t k = 1;
+            while (k < n && m_lower[p[i + k]] == q[k])
+                ++k;
+            if (k == n)
+                return true;
+        }
+        return false;
+    }
+
+    bool empty() const { return m_needle.empty(); }
+
+    // The matching names of a folder whose names all fold by their ASCII letters, in order: the
+    // folder's names are searched as one run of bytes, eight at a time for the text's first byte,
+    // and each place found is taken when the whole text lies inside one name there.
+    template <class Hit> void scanPlainFolder(std::string_view region, Hit&& hit) const {
+        const std::size_t n = m_needle.size();
+        const auto* p = reinterpret_cast<const unsigned char*>(region.data());
+        const auto* q = reinterpret_cast<const unsigned char*>(m_needle.data());
+        const std::size_t size = region.size();
+        if (size < n)
+            return;
+        const std::uint64_t ones = 0x0101010101010101ull;
+        const std::uint64_t first = ones * (q[0] | 0x20u);
+        NameCursor cursor(region);
+        std::string_view name;
+        std::size_t nameEnd = 0; // where the name the cursor last gave ends
+        const auto take = [&](std::size_t at) {
+            // A first byte here, in either case: the whole text, inside one name?
+            for (std::size_t k = 0; k < n; ++k)
+                if (m_lower[p[at + k]] != q[k])
+                    return at + 1;
+            while (nameEnd <= at) {
+                if (!cursor.next(name))
+                    return size;
+                nameEnd = static_cast<std::size_t>(name.data() + name.size() - region.data());
+            }
+            const std::size_t nameStart = nameEnd - name.size();
+            if (at >= nameStart && at + n <= nameEnd) {
+                hit(name);
+                return nameEnd; // one hit a name
+            }
+            return at + 1;
+        };
+        // Eight places at a time, each looked at for the text's first byte and (a text of two bytes
+        // or more) its second after it, in either case: a place both fit is looked at whole.
+        const std::uint64_t second = ones * ((n > 1 ? q[1] : q[0]) | 0x20u);
+        const std::size_t shift = n > 1 ? 1 : 0;
+        const auto zeros = [&](std::uint64_t x) { return (x - ones) & ~x & (ones * 0x80); };
+        std::size_t at = 0;
+        const std::size_t last = size - n;
+        while (at <= last) {
+            if (at + 8 + shift <= size) {
+                std::uint64_t a, b;
+                std::memcpy(&a, p + at, 8);
+                std::memcpy(&b, p + at + shift, 8);
+                const std::uint64_t both =
+                    zeros((a | (ones * 0x20)) ^ first) & zeros((b | (ones * 0x20)) ^ second);
+                if (both == 0) {
+                    at += 8;
+                    continue;
+                }
+                const std::size_t stop = std::min(at + 8, last + 1);
+                while (at < stop) {
+                    const std::size_t next = (p[at] | 0x20u) == (q[0] | 0x20u) ? take(at) : at + 1;
+                    at = next;
+                }
+                continue;
+            }
+            at = (p[at] | 0x20u) == (q[0] | 0x20u) ? take(at) : at + 1;
+        }
+    }
+
+private:
+    std::string m_needle;
+    const NameMatcher& m_matcher;
+    unsigned char m_lower[256];
+};
+
 struct Hit {
     std::uint32_t folder;
     std::string_view name;
@@ -104,6 +208,8 @@ WalkOutcome queryIndex(const FolderIndex& index, const IndexQuery& query,
     WalkOutcome outcome;
     const IndexView& view = index.view();
     const NameMatcher matcher(query.text, query.smart);
+    const bool plain = !query.smart && query.text.find_first_of("*?") == std::string::npos;
+    const PlainMatch plainMatch(query.text, matcher);
     const unsigned threads = query.threads == 0 ? queryThreads() : query.threads;
 
     // Runs of about equal numbers of names, several for each thread so that a thread that ends
@@ -140,6 +246,18 @@ WalkOutcome queryIndex(const FolderIndex& index, const IndexQuery& query,
             Chunk& chunk = chunks[c];
             std::size_t looked = 0;
             for (std::uint32_t f = chunk.begin; f < chunk.end && chunk.hits.size() < enough; ++f) {
+                const bool plainNames = (view.folder(f).flags & kFolderPlainNames) != 0;
+                if (plain && plainNames && !plainMatch.empty()) {
+                    plainMatch.scanPlainFolder(view.filesRegion(f), [&](std::string_view name) {
+                        if (chunk.hits.size() < enough)
+                            chunk.hits.push_back({f, name});
+                    });
+                    if ((++looked & 127) == 0 && cancelled && cancelled->load(std::memory_order_relaxed)) {
+                        stop = true;
+                        return;
+                    }
+                    continue;
+                }
                 NameCursor cursor(view.filesRegion(f));
                 std::string_view name;
                 while (cursor.next(name)) {
@@ -147,7 +265,9 @@ WalkOutcome queryIndex(const FolderIndex& index, const IndexQuery& query,
                         stop = true;
                         return;
                     }
-                    const bool hit = isValidUtf8(name) ? matcher.matches(name) : matcher.matchesRaw(name);
+                    const bool hit = plain               ? plainMatch(name, plainNames)
+                                     : isValidUtf8(name) ? matcher.matches(name)
+                                                         : matcher.matchesRaw(name);
                     if (hit) {
                         chunk.hits.push_back({f, name});
                         if (chunk.hits.size() >= enough)

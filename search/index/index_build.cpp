@@ -271,7 +271,7 @@ IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going,
             FolderRecord r = records[step.old];
             r.parent = step.parent;
             number = writer.addFolder(r, top ? std::string_view() : view.folderName(step.old));
-            writer.addFiles(view.filesRegion(step.old), r.fileCount);
+            writer.addFiles(view.filesRegion(step.old), r.fileCount, (r.flags & kFolderPlainNames) != 0);
             ids.emplace_back(r.device, r.inode);
             const FolderRecord& old = records[step.old];
             for (std::uint32_t c = step.old + 1; c < old.subtreeEnd; c = records[c].subtreeEnd)

@@ -61,9 +61,28 @@ bool isEntryName(std::string_view name) {
            name.find('\0') == std::string_view::npos;
 }
 
-constexpr std::uint32_t kKnownFlags = kFolderOpened | kFolderSkipped | kFolderLinks | kFolderRecent;
+constexpr std::uint32_t kKnownFlags =
+    kFolderOpened | kFolderSkipped | kFolderLinks | kFolderRecent | kFolderPlainNames;
 
 } // namespace
+
+bool namesFoldByAsciiLetters(std::string_view name) {
+    const auto* p = reinterpret_cast<const unsigned char*>(name.data());
+    const std::size_t n = name.size();
+    for (std::size_t i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((p[i] & 0xF0) != 0xE0 || i + 2 >= n || (p[i + 1] & 0xC0) != 0x80 || (p[i + 2] & 0xC0) != 0x80)
+            return false;
+        const unsigned cp = (p[i] & 0x0Fu) << 12 | (p[i + 1] & 0x3Fu) << 6 | (p[i + 2] & 0x3Fu);
+        if (!((cp >= 0x3000 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7FF)))
+            return false;
+        i += 3;
+    }
+    return true;
+}
 
 std::uint64_t indexChecksum(const unsigned char* data, std::size_t size) {
     std::uint64_t lanes[4] = {kPrime1, kPrime2, ~kPrime1, ~kPrime2};
@@ -96,7 +115,7 @@ std::uint32_t IndexWriter::addFolder(FolderRecord record, std::string_view name)
     record.firstFile = static_cast<std::uint32_t>(m_files);
     record.fileCount = 0;
     record.subtreeEnd = number + 1;
-    record.flags &= kKnownFlags;
+    record.flags = (record.flags & kKnownFlags) | kFolderPlainNames;
     appendLength(m_names, number == 0 ? 0 : std::min(name.size(), kLongestName));
     if (number != 0)
         m_names.append(name.substr(0, kLongestName));
@@ -110,15 +129,20 @@ void IndexWriter::addFile(std::string_view name) {
         return;
     appendLength(m_names, name.size());
     m_names.append(name);
-    ++m_folders.back().fileCount;
+    FolderRecord& folder = m_folders.back();
+    ++folder.fileCount;
+    if ((folder.flags & kFolderPlainNames) != 0 && !namesFoldByAsciiLetters(name))
+        folder.flags &= ~kFolderPlainNames;
     ++m_files;
 }
 
-void IndexWriter::addFiles(std::string_view region, std::uint32_t count) {
+void IndexWriter::addFiles(std::string_view region, std::uint32_t count, bool plain) {
     if (m_folders.empty())
         return;
     m_names.append(region);
     m_folders.back().fileCount += count;
+    if (!plain)
+        m_folders.back().flags &= ~kFolderPlainNames;
     m_files += count;
 }
 

@@ -46,6 +46,9 @@ inline constexpr std::uint32_t kFolderLinks = 4;
 // changed so shortly before it was read that a later change could carry the same times: read
 // again at the next check
 inline constexpr std::uint32_t kFolderRecent = 8;
+// every file name is UTF-8 whose characters beyond ASCII are CJK symbols, kana, Han characters or
+// Hangul, so that it folds by its ASCII letters alone (see namesFoldByAsciiLetters)
+inline constexpr std::uint32_t kFolderPlainNames = 16;
 
 struct FolderRecord {
     std::uint32_t parent = kNoParent;
@@ -75,6 +78,10 @@ enum class IndexFault {
 // The longest name the format holds (no file system of Linux gives one longer than 255 bytes).
 inline constexpr std::size_t kLongestName = 0x3fff;
 
+// Whether a name is valid UTF-8 whose every character beyond ASCII lies in U+3000 to U+9FFF or
+// U+AC00 to U+D7FF, as nearly every character of a Chinese name does: no such character has a case.
+bool namesFoldByAsciiLetters(std::string_view name);
+
 // A checksum of bytes, the same on every host.
 std::uint64_t indexChecksum(const unsigned char* data, std::size_t size);
 
@@ -86,8 +93,9 @@ public:
     // `fileCount` and `subtreeEnd` are the writer's to fill in. Returns its number.
     std::uint32_t addFolder(FolderRecord record, std::string_view name);
     void addFile(std::string_view name);
-    // Copies the names region of a folder of another index after the folder's own name (its files).
-    void addFiles(std::string_view region, std::uint32_t count);
+    // Copies the names region of a folder of another index after the folder's own name (its files),
+    // with that folder's kFolderPlainNames.
+    void addFiles(std::string_view region, std::uint32_t count, bool plain);
     std::uint32_t folderCount() const { return static_cast<std::uint32_t>(m_folders.size()); }
     std::uint64_t fileCount() const { return m_files; }
     // The finished file. `readAtNs` is when the tree was read.

@@ -55,8 +55,19 @@ struct Search {
 
 // Texts that each select differently: every name, a few, a wildcard, pinyin, and a cut store.
 constexpr Search kSearches[] = {
-    {"", false, SIZE_MAX},  {"a", false, SIZE_MAX}, {"TXT", false, SIZE_MAX}, {"a?c", false, SIZE_MAX},
-    {"wx", true, SIZE_MAX}, {"x", false, 3},        {".", false, 5},          {"维修", false, SIZE_MAX},
+    {"", false, SIZE_MAX},
+    {"a", false, SIZE_MAX},
+    {"TXT", false, SIZE_MAX},
+    {"a?c", false, SIZE_MAX},
+    {"wx", true, SIZE_MAX},
+    {"x", false, 3},
+    {".", false, 5},
+    {"维修", false, SIZE_MAX},
+    {"X2.T", false, SIZE_MAX},
+    {"手册.PDF", false, SIZE_MAX},
+    {"x1.txtx", false, SIZE_MAX},
+    {"t", false, SIZE_MAX},
+    {"zaq", false, SIZE_MAX},
 };
 
 class IndexTest : public ::testing::Test {
@@ -92,6 +103,9 @@ protected:
             add(p);
         for (int i = 0; i < 40; ++i)
             add("many/x" + std::to_string(i) + ".dat");
+        // A name of 97 bytes (an 'a' as its length) after one that ends in 'z': "zaq" is in neither.
+        add("cross/p.txtz");
+        add("cross/q" + std::string(96, 'w'));
         std::ofstream(root + "\xce\xac\xd0\xde.doc") << "x"; // 维修 in GBK: no UTF-8
     }
 
@@ -135,7 +149,7 @@ TEST_F(IndexTest, BuiltIndexAnswersAsTheWalk) {
     addTree();
     auto index = build();
     ASSERT_TRUE(index);
-    EXPECT_EQ(index->view().fileCount(), 51u); // the hidden folder's file is not among them
+    EXPECT_EQ(index->view().fileCount(), 53u); // the hidden folder's file is not among them
     for (const Search& s : kSearches)
         EXPECT_EQ(fromIndex(*index, s), walk(root, s)) << s.text;
     // Many threads over few names, or one: the same answer.
@@ -261,7 +275,7 @@ TEST_F(IndexTest, WatchesVouchOnlyForWhatTheyHeardNothingOf) {
     settle();
     search::IndexWatcher all(100);
     all.watch(*index);
-    EXPECT_EQ(all.watched(), 8u); // every folder but the hidden one
+    EXPECT_EQ(all.watched(), 9u); // every folder but the hidden one
     EXPECT_TRUE(all.quiet());
     std::ofstream(root + "other/y/new-x.txt") << "x";
     all.takeEvents();
@@ -273,7 +287,7 @@ TEST_F(IndexTest, WatchesVouchOnlyForWhatTheyHeardNothingOf) {
     all.checked();
     EXPECT_TRUE(all.quiet());
 
-    // Three watches for eight folders: the rest are looked at, and a change there is found.
+    // Three watches for nine folders: the rest are looked at, and a change there is found.
     search::IndexWatcher few(3);
     few.watch(*index);
     EXPECT_EQ(few.watched(), 3u);
@@ -319,7 +333,7 @@ TEST_F(IndexTest, InstantSearchAnswersAsTheWalk) {
     {
         std::lock_guard lock(m);
         EXPECT_FALSE(last.building);
-        EXPECT_EQ(last.names, 51u);
+        EXPECT_EQ(last.names, 53u);
     }
     std::ofstream(root + "other/y/z/late-x.txt") << "x";
     fs::remove(root + "sub/x1.txt");
