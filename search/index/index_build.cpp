@@ -183,6 +183,30 @@ FreshFolder readFolder(const std::string& path, bool top, std::uint64_t parentDe
     return fresh;
 }
 
+// Whether a folder read again holds what the index says it held, and has the same record: a
+// folder read again only for its links, or for having changed just before, mostly does.
+bool sameAsBefore(const IndexView& view, std::uint32_t old, const FreshFolder& fresh,
+                  const std::unordered_map<std::string_view, std::uint32_t>& known) {
+    if (old == kNoParent)
+        return false;
+    const FolderRecord before = view.folder(old);
+    const FolderRecord& now = fresh.record;
+    if (before.device != now.device || before.inode != now.inode || before.changedNs != now.changedNs ||
+        before.modifiedNs != now.modifiedNs || before.error != now.error ||
+        (before.flags & ~kFolderPlainNames) != (now.flags & ~kFolderPlainNames) ||
+        before.fileCount != fresh.entries.files.size() || known.size() != fresh.entries.folders.size())
+        return false;
+    NameCursor cursor(view.filesRegion(old));
+    std::string_view name;
+    for (const std::string& file : fresh.entries.files)
+        if (!cursor.next(name) || name != file)
+            return false;
+    for (const auto& [folder, inode] : fresh.entries.folders)
+        if (!known.count(folder))
+            return false;
+    return true;
+}
+
 } // namespace
 
 IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going,
@@ -193,28 +217,42 @@ IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going,
     check.folders = count;
     const std::int64_t began = nowNs();
 
-    // Every folder's path, then every folder looked at, on all cores.
-    std::vector<std::string> paths(count);
-    paths[0] = std::string(view.folder());
+    // Every folder looked at, on all cores, by its path, built up from the one above it.
     std::vector<FolderRecord> records(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
+    for (std::uint32_t i = 0; i < count; ++i)
         records[i] = view.folder(i);
-        if (i > 0) {
-            paths[i] = paths[records[i].parent];
-            paths[i] += view.folderName(i);
-            paths[i] += '/';
-        }
-    }
+    const auto isInside = [&](std::uint32_t inner, std::uint32_t outer) {
+        return outer < inner && inner < records[outer].subtreeEnd;
+    };
     std::vector<char> same(count, 0);
     std::atomic<std::uint32_t> next{0};
     auto look = [&] {
-        constexpr std::uint32_t kBlock = 256;
+        constexpr std::uint32_t kBlock = 512;
+        std::vector<std::pair<std::uint32_t, std::size_t>> above; // folders above, the length of their paths
+        std::string path;
         while (going.load(std::memory_order_relaxed)) {
             const std::uint32_t from = next.fetch_add(kBlock);
             if (from >= count)
-                return;
-            for (std::uint32_t i = from; i < std::min(count, from + kBlock); ++i) {
+                break;
+            above.clear();
+            const std::uint32_t to = std::min(count, from + kBlock);
+            for (std::uint32_t i = from; i < to; ++i) {
                 const FolderRecord& r = records[i];
+                while (!above.empty() && !isInside(i, above.back().first))
+                    above.pop_back();
+                if (i == 0) {
+                    path = std::string(view.folder());
+                } else {
+                    if (above.empty() || above.back().first != r.parent) {
+                        path = view.folderPath(r.parent); // the first folder of a block
+                        above.emplace_back(r.parent, path.size());
+                    }
+                    path.resize(above.back().second);
+                    path += view.folderName(i);
+                    path += '/';
+                }
+                if (r.subtreeEnd > i + 1)
+                    above.emplace_back(i, path.size());
                 if ((r.flags & (kFolderLinks | kFolderRecent)) != 0 ||
                     ((r.flags & kFolderOpened) == 0 && r.error == 0))
                     continue;
@@ -223,7 +261,7 @@ IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going,
                     continue;
                 }
                 struct stat st;
-                same[i] = statFolder(paths[i], i == 0, st) && S_ISDIR(st.st_mode) && st.st_dev == r.device &&
+                same[i] = statFolder(path, i == 0, st) && S_ISDIR(st.st_mode) && st.st_dev == r.device &&
                           st.st_ino == r.inode && nanoseconds(st.st_ctim) == r.changedNs &&
                           nanoseconds(st.st_mtim) == r.modifiedNs;
             }
@@ -246,14 +284,16 @@ IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going,
         return check;
 
     // The tree again, in the walk's order: what has not moved from the index, the rest read.
-    IndexWriter writer(paths[0]);
+    const std::string topPath(view.folder());
+    IndexWriter writer(topPath);
+    bool differs = false; // some folder read again is not what the index says
     struct Step {
         std::uint32_t old;    // the folder of the index, or kNoParent for one that is new
         std::uint32_t parent; // in the new index
-        std::string path;
+        std::string path;     // for a new folder; an old one has the path it had
     };
     std::vector<Step> steps;
-    steps.push_back({0, kNoParent, paths[0]});
+    steps.push_back({0, kNoParent, topPath});
     std::vector<Identity> ids;          // of each folder of the new index
     std::vector<std::uint32_t> parents; // of each folder of the new index
     std::vector<char> buffer(kListingBuffer);
@@ -275,8 +315,10 @@ IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going,
             ids.emplace_back(r.device, r.inode);
             const FolderRecord& old = records[step.old];
             for (std::uint32_t c = step.old + 1; c < old.subtreeEnd; c = records[c].subtreeEnd)
-                inside.push_back({c, number, paths[c]});
+                inside.push_back({c, number, {}});
         } else {
+            if (step.old != kNoParent)
+                step.path = view.folderPath(step.old);
             std::vector<Identity> ancestors;
             for (std::uint32_t a = step.parent; a != kNoParent; a = parents[a])
                 ancestors.push_back(ids[a]);
@@ -295,6 +337,7 @@ IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going,
                 for (std::uint32_t c = step.old + 1; c < records[step.old].subtreeEnd;
                      c = records[c].subtreeEnd)
                     known.emplace(view.folderName(c), c);
+            differs = differs || !sameAsBefore(view, step.old, fresh, known);
             for (const auto& [name, inode] : fresh.entries.folders) {
                 const auto found = known.find(name);
                 inside.push_back(
@@ -305,7 +348,8 @@ IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going,
         for (auto it = inside.rbegin(); it != inside.rend(); ++it)
             steps.push_back(std::move(*it));
     }
-    check.changed = writer.finish(began);
+    if (differs)
+        check.changed = writer.finish(began);
     return check;
 }
 
