@@ -87,6 +87,9 @@ std::optional<std::vector<unsigned char>> buildIndex(const std::string& folder,
     std::uint64_t told = 0;
     WalkOptions options;
     options.capacity = SIZE_MAX;
+    options.packFiles = [](std::vector<std::string>& files, std::string& packed) {
+        packNames(files, packed);
+    };
     options.onListed = [&](ListedFolder& listed) {
         FolderRecord r;
         r.device = listed.device;
@@ -109,8 +112,7 @@ std::optional<std::vector<unsigned char>> buildIndex(const std::string& folder,
         r.parent = listed.depth == 0 ? kNoParent : numbers[listed.depth - 1];
         numbers.push_back(
             writer.addFolder(r, listed.depth == 0 ? std::string_view() : lastName(listed.path)));
-        for (const std::string& name : listed.files)
-            writer.addFile(name);
+        writer.addPacked(listed.packed);
         if (progress && writer.fileCount() - told >= 10000) {
             told = writer.fileCount();
             progress(told);

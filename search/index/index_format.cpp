@@ -136,6 +136,30 @@ void IndexWriter::addFile(std::string_view name) {
     ++m_files;
 }
 
+void packNames(const std::vector<std::string>& names, std::string& packed) {
+    packed.assign(5, '\0');
+    std::uint32_t count = 0;
+    bool plain = true;
+    for (const std::string& name : names) {
+        if (name.size() > kLongestName)
+            continue;
+        appendLength(packed, name.size());
+        packed += name;
+        ++count;
+        plain = plain && namesFoldByAsciiLetters(name);
+    }
+    std::memcpy(packed.data(), &count, 4); // read back on this host alone
+    packed[4] = plain ? 1 : 0;
+}
+
+void IndexWriter::addPacked(std::string_view packed) {
+    if (packed.size() < 5)
+        return;
+    std::uint32_t count;
+    std::memcpy(&count, packed.data(), 4);
+    addFiles(packed.substr(5), count, packed[4] != 0);
+}
+
 void IndexWriter::addFiles(std::string_view region, std::uint32_t count, bool plain) {
     if (m_folders.empty())
         return;

@@ -82,6 +82,11 @@ inline constexpr std::size_t kLongestName = 0x3fff;
 // U+AC00 to U+D7FF, as nearly every character of a Chinese name does: no such character has a case.
 bool namesFoldByAsciiLetters(std::string_view name);
 
+// A folder's file names packed as the index keeps them, with their count and whether all fold
+// by their ASCII letters, for IndexWriter::addPacked: so that the names can be packed by the
+// threads that list the folders.
+void packNames(const std::vector<std::string>& names, std::string& packed);
+
 // A checksum of bytes, the same on every host.
 std::uint64_t indexChecksum(const unsigned char* data, std::size_t size);
 
@@ -93,6 +98,8 @@ public:
     // `fileCount` and `subtreeEnd` are the writer's to fill in. Returns its number.
     std::uint32_t addFolder(FolderRecord record, std::string_view name);
     void addFile(std::string_view name);
+    // The files of the folder begun last, packed by packNames.
+    void addPacked(std::string_view packed);
     // Copies the names region of a folder of another index after the folder's own name (its files),
     // with that folder's kFolderPlainNames.
     void addFiles(std::string_view region, std::uint32_t count, bool plain);

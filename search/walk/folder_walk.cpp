@@ -109,6 +109,7 @@ struct Node : std::enable_shared_from_this<Node> {
     std::int64_t changedNs = 0;
     std::int64_t modifiedNs = 0;
     std::vector<std::string> files;
+    std::string packed;
 
     ~Node() {
         if (fd >= 0)
@@ -582,8 +583,12 @@ private:
         noteListingTime(std::chrono::steady_clock::now() - began);
         node.links = entries.links;
         std::vector<std::string>& files = entries.files;
-        if (m_options.onListed)
+        if (m_options.onListed && m_options.packFiles)
+            m_options.packFiles(files, node.packed);
+        else if (m_options.onListed)
             node.files = std::move(files); // kept whole, matched by nobody here
+        if (m_options.onListed)
+            files.clear();
         for (std::size_t i = 0; i < files.size(); ++i) {
             // A long smart keyword can take long over a folder of many names: a stop is looked
             // for as the names go by.
@@ -633,12 +638,13 @@ private:
         folders.reserve(node.children.size());
         for (const std::shared_ptr<Node>& child : node.children)
             folders.emplace_back(child->name);
-        ListedFolder listed{path,           node.depth,      node.opened,   node.skipped,
-                            node.links,     error,           node.id.first, node.id.second,
-                            node.changedNs, node.modifiedNs, node.files,    folders};
+        ListedFolder listed{path,       node.depth,    node.opened,    node.skipped,   node.links,
+                            error,      node.id.first, node.id.second, node.changedNs, node.modifiedNs,
+                            node.files, node.packed,   folders};
         m_options.onListed(listed);
         node.files.clear();
         node.files.shrink_to_fit();
+        std::string().swap(node.packed);
     }
 
     // Tells the caller of the results settled since it was last told: a folder's at a time.

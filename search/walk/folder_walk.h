@@ -50,9 +50,10 @@ struct ListedFolder {
     int error = 0;      // why it could not be read
     dev_t device = 0;
     ino_t inode = 0;
-    std::int64_t changedNs = 0;                   // ctime, nanoseconds since the epoch
-    std::int64_t modifiedNs = 0;                  // mtime
-    std::vector<std::string>& files;              // every file, in name order; may be taken
+    std::int64_t changedNs = 0;      // ctime, nanoseconds since the epoch
+    std::int64_t modifiedNs = 0;     // mtime
+    std::vector<std::string>& files; // every file, in name order (none when packed); may be taken
+    const std::string& packed;       // the files as WalkOptions::packFiles packed them
     const std::vector<std::string_view>& folders; // the subfolders the walk goes on to, in order
 };
 
@@ -78,6 +79,9 @@ struct WalkOptions {
     // When set, no names are matched: each folder is told here instead, in the walk's order (on
     // the walking thread), with all its files.
     std::function<void(ListedFolder&)> onListed;
+    // With onListed: each folder's files (in name order) are handed here on the thread that listed
+    // them, to be packed as the caller keeps them; onListed then has them packed.
+    std::function<void(std::vector<std::string>& files, std::string& packed)> packFiles;
 };
 
 // Lets the process open as many descriptors as the system allows it (the soft limit up to the
