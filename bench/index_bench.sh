@@ -22,21 +22,30 @@ ms() { python3 -c "import json,sys; r=json.load(open(sys.argv[1]))['results']; p
 
 for files in "${sizes[@]}"; do
     tree=/tmp/qiaojiang-index-bench-$files
-    [ -d "$tree" ] || python3 "$top/bench/make_tree.py" "$tree" $((files / 10)) 10
+    # From a million files on, folders nest more: updatedb cannot open a top of 30,000 folders.
+    nesting=0.7
+    [ "$files" -lt 1000000 ] || nesting=0.97
+    [ -d "$tree" ] || python3 "$top/bench/make_tree.py" "$tree" $((files / 10)) 10 $nesting
     for cores in all 0,1; do
         run=()
         [ "$cores" = all ] || run=(taskset -c "$cores")
         echo "== $files files, cores: $cores =="
         "${run[@]}" "$bench" "$tree"
         db="$work/plocate.db"
-        hyperfine -N --warmup 1 --runs 5 --export-json "$work/u.json" \
-            "${run[@]} updatedb -l 0 -U $tree -o $db" >/dev/null
-        echo "updatedb       $(ms "$work/u.json") ms   plocate db $(stat -c %s "$db") bytes"
-        hyperfine -N --warmup 3 --runs 30 --export-json "$work/p.json" \
-            "${run[@]} plocate -d $db -i -b -l 3001 a" "${run[@]} plocate -d $db -i -b -l 3001 ab" \
-            "${run[@]} plocate -d $db -i -b -l 3001 abc" >/dev/null
-        echo "plocate a, ab, abc (a process each)   $(ms "$work/p.json") ms"
-        "$cli" index "$tree" >/dev/null
+        rm -f "$db"
+        if hyperfine -N --warmup 1 --runs 3 --export-json "$work/u.json" \
+            "${run[@]} updatedb -l 0 -U $tree -o $db" >/dev/null 2>&1; then
+            echo "updatedb       $(ms "$work/u.json") ms   plocate db $(stat -c %s "$db") bytes"
+            hyperfine -N --warmup 3 --runs 30 --export-json "$work/p.json" \
+                "${run[@]} plocate -d $db -i -b -l 3001 a" "${run[@]} plocate -d $db -i -b -l 3001 ab" \
+                "${run[@]} plocate -d $db -i -b -l 3001 abc" >/dev/null
+            echo "plocate a, ab, abc (a process each)   $(ms "$work/p.json") ms"
+        else
+            echo "updatedb could not read $tree (it wants a descriptor for every folder of a folder)"
+        fi
+        rm -rf "$XDG_CACHE_HOME"
+        /usr/bin/time -f "qiaojiang-cli index (built): %e s, %M kB" "${run[@]}" "$cli" index "$tree" >/dev/null
+        /usr/bin/time -f "qiaojiang-cli index (checked): %e s, %M kB" "${run[@]}" "$cli" index "$tree" >/dev/null
         hyperfine -N --warmup 2 --runs 10 --export-json "$work/f.json" \
             "${run[@]} $cli find abc $tree" "${run[@]} $cli find --index abc $tree" >/dev/null
         read -r walk indexed < <(ms "$work/f.json")
@@ -44,16 +53,20 @@ for files in "${sizes[@]}"; do
     done
 done
 
-# The window's memory with the index of 1M names, after a search from it: 即时 on, abc typed.
+# The window's memory with the index of 1M names (kept already), after a search from it: 即时 on,
+# abc typed.
 tree=/tmp/qiaojiang-index-bench-1000000
+"$cli" index "$tree" >/dev/null
 home="$work/home"
 mkdir -p "$home/.config/qiaojiang" "$work/run"
 chmod 700 "$work/run"
 printf '[search]\ninstantSearch=true\n' >"$home/.config/qiaojiang/qiaojiang.conf"
+mkdir -p "$home/.cache"
+cp -r "$XDG_CACHE_HOME/qiaojiang" "$home/.cache/"
 for cores in all 0,1; do
     run=()
     [ "$cores" = all ] || run=(taskset -c "$cores")
-    HOME="$home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME= xvfb-run -a -s '-screen 0 1366x768x24' bash -c '
+    HOME="$home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME= XDG_CACHE_HOME= xvfb-run -a -s '-screen 0 1366x768x24' bash -c '
         "$@" --search "'"$tree"'" &
         sleep 8
         xdotool search --name 资料查找 windowfocus --sync type --delay 100 abc

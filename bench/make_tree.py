@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Builds a synthetic document tree for the search benchmark: about 200,000 files in 20,000
-folders (or FOLDERS x FILES-PER-FOLDER: make_tree.py ROOT [FOLDERS [FILES-PER-FOLDER [NESTING]]]), Chinese and ASCII names, a few dot-folders, a few GBK-named files and a few dozen names
-containing "abc"."""
+folders, Chinese and ASCII names, a few dot-folders, a few GBK-named files and a few dozen names
+containing "abc".   make_tree.py ROOT [FOLDERS [FILES-PER-FOLDER [NESTING]]]"""
 import os
 import random
 import sys
