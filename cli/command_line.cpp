@@ -71,8 +71,9 @@ std::optional<Arguments> readArguments(const Command& command, const std::vector
                 return std::nullopt;
             }
             out.options.insert(std::string(valued->longName));
-            out.values[std::string(valued->longName)] =
-                eq == std::string::npos ? args[++at] : a.substr(eq + 1);
+            const std::string value = eq == std::string::npos ? args[++at] : a.substr(eq + 1);
+            out.values[std::string(valued->longName)] = value;
+            out.repeated[std::string(valued->longName)].push_back(value);
         } else if (optionsEnded || a.size() < 2 || a[0] != '-') {
             out.operands.push_back(a);
         } else if (a == "--") {

@@ -25,12 +25,17 @@ struct Option {
 };
 
 // What one command was given: its operands in order, the long names of the options set, and the
-// values of those that take one (the last given).
+// values of those that take one (the last given; every one given, in order, in `repeated`).
 struct Arguments {
     std::vector<std::string> operands;
     std::set<std::string, std::less<>> options;
     std::map<std::string, std::string, std::less<>> values;
+    std::map<std::string, std::vector<std::string>, std::less<>> repeated;
     bool has(std::string_view longName) const { return options.count(longName) != 0; }
+    std::vector<std::string> all(std::string_view longName) const {
+        const auto it = repeated.find(longName);
+        return it == repeated.end() ? std::vector<std::string>{} : it->second;
+    }
 };
 
 struct Command {

@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include "engine/units.h"
+#include "search/match/file_types.h"
 
 #include <iostream>
 
@@ -15,6 +16,15 @@ std::vector<std::string_view> lengthUnitSymbols() {
     for (engine::LengthUnit u : engine::kLengthUnits)
         symbols.push_back(engine::symbolOf(u));
     return symbols;
+}
+
+std::vector<std::string_view> fileTypeWords() {
+    std::vector<std::string_view> words;
+    for (const search::FileTypeName& n : search::fileTypeNames()) {
+        words.push_back(n.caption);
+        words.push_back(n.alias);
+    }
+    return words;
 }
 
 } // namespace
@@ -39,12 +49,18 @@ const std::vector<Command>& commands() {
          {kJson},
          treeCommand},
         {"find",
-         {"[--smart] [-0] [--all] [--index] TEXT [FOLDER]"},
+         {"[--smart] [-0] [--all] [--index] [--long] [--type TYPE] [--exclude NAME|PATH ...] TEXT [FOLDER]"},
          "Prints the full path of every file below FOLDER whose name contains TEXT, in result order.",
          {{"", "smart", "keywords in any order, Han characters also by pinyin"},
           {"0", "print0", "end each path with a NUL, not a line break (for xargs -0)"},
           {"", "all", "every match, not only the first 3001"},
-          {"", "index", "answer from FOLDER's index, checked first (built if there is none)"}},
+          {"", "index", "answer from FOLDER's index, checked first (built if there is none)"},
+          {"l", "long", "size in bytes, time of last change and path, tab-separated"},
+          {"", "type",
+           "only files of one kind: 全部 文档 图纸 图片 压缩包 (or all documents drawings pictures archives)",
+           "TYPE", fileTypeWords()},
+          {"", "exclude",
+           "never enter folders of this name anywhere, or this folder (a PATH has a /); repeatable", "NAME"}},
          findFilesCommand},
         {"index",
          {"FOLDER"},

@@ -2,6 +2,8 @@
 #include "cli/commands.h"
 
 #include "search/find.h"
+#include "search/match/file_types.h"
+#include "search/result_details.h"
 #include "search/store/program_store.h"
 #include "search/walk/folder_walk.h"
 
@@ -9,25 +11,68 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <vector>
+
+#include <optional>
+#include <unistd.h>
 
 namespace cli {
+
+namespace {
+
+// Where a relative --exclude PATH starts from; "/" when the working folder is gone.
+std::string workingFolder() {
+    std::vector<char> buffer(4096);
+    while (!getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE)
+            return "/";
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+} // namespace
 
 int findFilesCommand(const Arguments& given) {
     const Command* command = commandNamed("find");
     if (given.operands.empty() || given.operands.size() > 2)
         return usageError("find takes a TEXT and an optional FOLDER", command);
-    search::FindRequest request{given.operands[0], std::nullopt, given.has("smart"), given.has("all"), {}};
+    search::FindRequest request;
+    request.text = given.operands[0];
+    request.smart = given.has("smart");
+    request.all = given.has("all");
     if (given.operands.size() == 2)
         request.folder = given.operands[1];
     request.index = given.has("index");
+    // The index keeps names alone, for every folder.
+    if (request.index && (given.has("type") || given.has("exclude") || given.has("long")))
+        return usageError("--index cannot be combined with --type, --exclude or --long", command);
+    if (given.has("type")) {
+        const std::optional<search::FileType> type = search::fileTypeNamed(given.values.at("type"));
+        if (!type)
+            return usageError(
+                "unknown --type \"" + given.values.at("type") +
+                    "\": 全部, 文档, 图纸, 图片 or 压缩包 (all, documents, drawings, pictures, archives)",
+                command);
+        request.type = *type;
+    }
+    const std::string here = workingFolder();
+    for (const std::string& e : given.all("exclude"))
+        search::addExcluded(e, here, request.excludedNames, request.excludedPaths);
     if (request.text.empty())
         return 0; // an empty text searches nothing
     // Paths are bytes: a line break may be part of a name, so -0 ends each with a NUL instead.
     // They are written as they settle, each batch flushed, so that a script or a pager sees the
     // first ones while the walk goes on.
     const char end = given.has("print0") ? '\0' : '\n';
-    request.onSettled = [end](std::span<const search::SearchResult> settled) {
+    const bool longForm = given.has("long");
+    request.details = longForm;
+    request.onSettled = [end, longForm](std::span<const search::SearchResult> settled) {
         for (const search::SearchResult& r : settled) {
+            if (longForm) {
+                const std::string details = search::detailsColumns(r);
+                std::fwrite(details.data(), 1, details.size(), stdout);
+            }
             std::fwrite(r.path.data(), 1, r.path.size(), stdout);
             std::fputc(end, stdout);
         }

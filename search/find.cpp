@@ -28,6 +28,10 @@ FindOutcome find(const FindRequest& request, const ProgramStore& store) {
     if (request.all)
         options.capacity = std::numeric_limits<std::size_t>::max();
     options.onSettled = request.onSettled;
+    options.details = request.details;
+    options.type = request.type;
+    options.excludedNames = request.excludedNames;
+    options.excludedPaths = request.excludedPaths;
     if (request.index) {
         FreshIndex fresh = freshIndex(outcome.folder, searching);
         outcome.indexBuilt = fresh.built;
@@ -40,6 +44,22 @@ FindOutcome find(const FindRequest& request, const ProgramStore& store) {
     }
     outcome.summary = summaryText(outcome.walk.results.size(), searchPattern(request.text));
     return outcome;
+}
+
+void addExcluded(std::string_view given, const std::string& workingFolder, std::vector<std::string>& names,
+                 std::vector<std::string>& paths) {
+    std::string text(given);
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    if (text.empty() || text == "/")
+        return;
+    if (text.find('/') == std::string::npos) {
+        names.push_back(std::move(text));
+        return;
+    }
+    if (text.front() != '/')
+        text = withOneSeparator(workingFolder) + text;
+    paths.push_back(std::move(text));
 }
 
 } // namespace search

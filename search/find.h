@@ -9,6 +9,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace search {
 
@@ -21,9 +23,19 @@ struct FindRequest {
     // Told of the results as they settle, in order (see WalkOptions::onSettled).
     std::function<void(std::span<const SearchResult>)> onSettled;
     // Answered from the folder's kept index, checked first (built when there is none), not by a
-    // walk; the results are the same.
+    // walk; the results are the same. It knows names alone: none of the four below apply to it.
     bool index = false;
+    bool details = false; // each result's size and time as well
+    FileType type = FileType::All;
+    // Folders never entered, as WalkOptions takes them.
+    std::vector<std::string> excludedNames;
+    std::vector<std::string> excludedPaths;
 };
+
+// Sorts what the user gave as folders to leave out: a text with a '/' in it is a path (made
+// absolute against `workingFolder`, a closing '/' dropped), any other a name. An empty text is none.
+void addExcluded(std::string_view given, const std::string& workingFolder, std::vector<std::string>& names,
+                 std::vector<std::string>& paths);
 
 struct FindOutcome {
     bool folderMissing = false; // the folder is not a folder: nothing was searched

@@ -20,6 +20,11 @@ _qiaojiang_cli() {
     fi
     # The value of an option that takes one (--length UNIT).
     local prev=${COMP_WORDS[COMP_CWORD - 1]} values
+    # A folder left out: a name or a folder's path.
+    if [[ $prev == --exclude ]]; then
+        COMPREPLY=($(compgen -d -- "$cur"))
+        return
+    fi
     if [[ $prev == --* && $prev != *=* ]]; then
         values=$("$prog" complete values "$command" "${prev#--}")
         if [[ -n $values ]]; then
@@ -32,7 +37,7 @@ _qiaojiang_cli() {
         w=${COMP_WORDS[i]}
         if [[ $w != -* ]]; then
             operands+=("$w")
-        elif [[ $w == --* && $w != *=* && -n $("$prog" complete values "$command" "${w#--}") ]]; then
+        elif [[ $w == --exclude || ($w == --* && $w != *=* && -n $("$prog" complete values "$command" "${w#--}")) ]]; then
             ((i++)) # its value is no operand
         fi
     done

@@ -44,6 +44,10 @@ complete -c qiaojiang-cli -n '__fish_seen_subcommand_from find' -l smart -d 'key
 complete -c qiaojiang-cli -n '__fish_seen_subcommand_from find' -s 0 -l print0 -d 'NUL after each path'
 complete -c qiaojiang-cli -n '__fish_seen_subcommand_from find' -l all -d 'every match'
 complete -c qiaojiang-cli -n '__fish_seen_subcommand_from find' -l index -d 'from the folder\'s index'
+complete -c qiaojiang-cli -n '__fish_seen_subcommand_from find' -s l -l long -d 'size, date and path'
+complete -c qiaojiang-cli -n '__fish_seen_subcommand_from find' -l type -x -d 'only one kind' \
+    -a '(qiaojiang-cli complete values find type)'
+complete -c qiaojiang-cli -n '__fish_seen_subcommand_from find' -l exclude -r -d 'folder never entered'
 complete -c qiaojiang-cli -n '__fish_seen_subcommand_from find move index' -F
 complete -c qiaojiang-cli -s h -l help -d 'usage'
 complete -c qiaojiang-cli -s V -l version -d 'version'

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -78,7 +79,32 @@ constexpr long kDescriptorsPerThread = 3;
 struct Match {
     std::string name;
     std::string displayName; // empty when the name is valid UTF-8, and so its own legible form
+    std::int64_t size = -1;
+    std::int64_t modified = 0;
 };
+
+// The size and time of a match, read in its folder by name: those of the file a link leads to,
+// else of the entry itself. Left unknown when neither can be read (the file went meanwhile).
+void readDetails(int folderFd, Match& match) {
+    struct statx stx;
+    const unsigned mask = STATX_SIZE | STATX_MTIME;
+    if (statx(folderFd, match.name.c_str(), AT_STATX_DONT_SYNC, mask, &stx) != 0 &&
+        statx(folderFd, match.name.c_str(), AT_STATX_DONT_SYNC | AT_SYMLINK_NOFOLLOW, mask, &stx) != 0)
+        return;
+    match.size = static_cast<std::int64_t>(stx.stx_size);
+    match.modified = stx.stx_mtime.tv_sec;
+}
+
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string asciiLowered(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        c = asciiLower(c);
+    return out;
+}
 
 // One folder of the tree: listed once by whichever thread claims it, then read by the thread
 // that assembles the results in order. A folder knows only its name and its parent; its path is
@@ -129,6 +155,16 @@ class Walker : public std::enable_shared_from_this<Walker> {
 public:
     Walker(std::string_view text, const std::atomic<bool>& searching, const WalkOptions& options)
         : m_matcher(text, options.smart), m_searching(searching), m_options(options) {
+        for (const std::string& name : options.excludedNames)
+            if (!name.empty())
+                m_excludedNames.push_back(asciiLowered(name));
+        // A folder left out by its path is known by what it is, so that a link to it or a second
+        // mount of it is left out as well; one that is not there leaves nothing out.
+        for (const std::string& path : options.excludedPaths) {
+            struct stat st;
+            if (!path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                m_excludedFolders.push_back({st.st_dev, st.st_ino});
+        }
         // Threads and kept descriptors share what the process may still open.
         const long free = freeDescriptors();
         m_mostThreads = static_cast<std::size_t>(
@@ -541,6 +577,19 @@ private:
         return fd;
     }
 
+    bool isExcludedFolder(const FolderId& id) const {
+        return std::find(m_excludedFolders.begin(), m_excludedFolders.end(), id) != m_excludedFolders.end();
+    }
+
+    bool isExcludedName(const std::string& name) const {
+        if (m_excludedNames.empty())
+            return false;
+        return std::any_of(m_excludedNames.begin(), m_excludedNames.end(), [&](const std::string& e) {
+            return e.size() == name.size() && std::equal(e.begin(), e.end(), name.begin(),
+                                                         [](char a, char b) { return a == asciiLower(b); });
+        });
+    }
+
     bool isAncestor(const Node& node, const FolderId& id) const {
         for (const Node* a = node.parent.get(); a; a = a->parent.get())
             if (a->id == id)
@@ -568,7 +617,8 @@ private:
         node.modifiedNs = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
         const bool mountPoint = node.parent && st.st_dev != node.parent->id.first;
         // A folder mounted inside itself must not make the walk endless.
-        if (isAncestor(node, node.id) || (mountPoint && isKernelFileSystem(fd))) {
+        if (isAncestor(node, node.id) || (mountPoint && isKernelFileSystem(fd)) ||
+            (node.parent && isExcludedFolder(node.id))) {
             node.skipped = true;
             close(fd);
             return;
@@ -598,6 +648,8 @@ private:
                 return;
             }
             std::string& name = files[i];
+            if (!isOfType(name, m_options.type))
+                continue;
             // Matching is on the legible name; most names are UTF-8 already and need no copy.
             if (isValidUtf8(name)) {
                 if (!m_matcher.matches(name))
@@ -609,11 +661,15 @@ private:
                 std::string legible = displayText(name);
                 node.matches.push_back({std::move(name), std::move(legible)});
             }
+            if (m_options.details)
+                readDetails(fd, node.matches.back());
             if (node.matches.size() > m_options.capacity)
                 break; // more than the store can take ends the walk anyway
         }
         node.children.reserve(entries.folders.size());
         for (auto& [name, inode] : entries.folders) {
+            if (isExcludedName(name))
+                continue;
             auto child = std::make_shared<Node>();
             child->parent = node.shared_from_this();
             child->name = std::move(name);
@@ -665,13 +721,15 @@ private:
                 return false;
             }
             std::string display = m.displayName.empty() ? m.name : std::move(m.displayName);
-            m_outcome.results.push_back({path + m.name, path.size(), std::move(display)});
+            m_outcome.results.push_back({path + m.name, path.size(), std::move(display), m.size, m.modified});
         }
         node.matches.clear();
         return true;
     }
 
     NameMatcher m_matcher;
+    std::vector<std::string> m_excludedNames; // in ASCII lower case
+    std::vector<FolderId> m_excludedFolders;
     const std::atomic<bool>& m_searching; // the caller's: for the assembling thread alone
     const WalkOptions m_options;
     std::thread::id m_assembler;

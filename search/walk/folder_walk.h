@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/match/file_types.h"
+
 #include <sys/types.h>
 
 #include <atomic>
@@ -15,12 +17,16 @@ namespace search {
 inline constexpr std::size_t kResultCapacity = 3001;
 
 // One match: the full path as the file system's bytes, where its name starts, and the name's
-// legible form for the list.
+// legible form for the list; its size and time of last change as the walk found them (for a link,
+// those of the file it leads to), when the walk was asked for them and could read them.
 struct SearchResult {
     std::string path;
     std::size_t nameOffset = 0;
     std::string displayName;
+    std::int64_t size = -1;    // bytes; -1 when not known
+    std::int64_t modified = 0; // seconds since 1970 (UTC); with size -1 not known either
     std::string_view name() const { return std::string_view(path).substr(nameOffset); }
+    bool hasDetails() const { return size >= 0; }
 };
 
 // A folder the walk could not read: its raw path (without a closing '/') and the system's errno.
@@ -67,6 +73,16 @@ struct WalkOptions {
     // what the process may still open (its limit less the descriptors already open). Beyond it, folders are
     // opened again from the nearest one that keeps its descriptor: slower, but nothing is left out.
     long descriptorBudget = 0;
+    // Size and time of each match, read for the matches alone (one statx in the folder already
+    // open); off for a caller that shows only paths.
+    bool details = true;
+    // Only names of this kind match.
+    FileType type = FileType::All;
+    // Folders never entered: by name anywhere below the start folder (without regard to ASCII
+    // case: a Windows disk may spell $RECYCLE.BIN either way), and by path (the folder itself,
+    // wherever a link or a second mount shows it). The start folder itself is always searched.
+    std::vector<std::string> excludedNames;
+    std::vector<std::string> excludedPaths;
     // Told the raw path of each folder as the walk enters it (from the walking thread).
     std::function<void(const std::string& folder)> onFolder;
     // Told of results as they settle, in result order, on the walking thread: those of each

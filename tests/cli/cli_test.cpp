@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -424,9 +425,10 @@ TEST(Cli, OptionsAnywhereAndHelpForEachCommand) {
              {"find", "--help"}, {"find", "-h"}, {"help", "find"}, {"find", "x", "-h"}}) {
         CliRun help = cli(asked);
         EXPECT_EQ(help.code, 0) << asked[1];
-        EXPECT_EQ(
-            help.out.rfind("usage: qiaojiang-cli find [--smart] [-0] [--all] [--index] TEXT [FOLDER]\n", 0),
-            0u)
+        EXPECT_EQ(help.out.rfind("usage: qiaojiang-cli find [--smart] [-0] [--all] [--index] [--long] [--type TYPE] "
+                                 "[--exclude NAME|PATH ...] TEXT [FOLDER]\n",
+                                 0),
+                  0u)
             << help.out;
         EXPECT_NE(help.out.find("-0, --print0"), std::string::npos);
     }
@@ -460,6 +462,53 @@ TEST(Cli, FindAllAndACutThatIsSaid) {
     EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 4000);
     EXPECT_EQ(all.err, "共找到  4000 个文件匹配 \"*hit*.*\"\n");
     EXPECT_EQ(all.out.substr(0, capped.out.size()), capped.out) << "the same order";
+}
+
+// --long puts the size in bytes and the time of last change before each path; --type narrows to
+// one kind, by its caption or its English word; --exclude leaves out folders by name anywhere
+// (any ASCII case) or by path.
+TEST(Cli, FindLongTypeAndExclude) {
+    Scratch d;
+    auto file = [&](const std::string& name, std::size_t bytes, time_t modified) {
+        d.touch(name);
+        std::FILE* f = std::fopen((d.root + "/" + name).c_str(), "w");
+        std::fwrite(std::string(bytes, 'x').data(), 1, bytes, f);
+        std::fclose(f);
+        const timespec times[2] = {{modified, 0}, {modified, 0}};
+        utimensat(AT_FDCWD, (d.root + "/" + name).c_str(), times, 0);
+    };
+    file("a/轴承座.DWG", 4321, 1'623'745'800);
+    file("a/轴承座.pdf", 17, 946'684'800);
+    file("a/node_modules/轴承座.dxf", 1, 946'684'800);
+    file("b/NODE_MODULES/轴承座.step", 1, 946'684'800);
+    file("c/keep/轴承座.stp", 1, 946'684'800);
+    setenv("TZ", "CST-8", 1); // China time, for the program started below
+    CliRun longForm = cli({"find", "--long", "轴承座", d.root});
+    EXPECT_EQ(longForm.code, 0);
+    EXPECT_EQ(longForm.out.substr(0, longForm.out.find('\n', longForm.out.find('\n') + 1) + 1),
+              "4321\t2021-06-15 16:30\t" + d.root + "/a/轴承座.DWG\n17\t2000-01-01 08:00\t" + d.root +
+                  "/a/轴承座.pdf\n");
+    EXPECT_EQ(cli({"find", "-l0", "轴承座.pdf", d.root}).out,
+              "17\t2000-01-01 08:00\t" + d.root + "/a/轴承座.pdf" + std::string(1, '\0'));
+    unsetenv("TZ");
+    const std::string drawings = d.root + "/a/轴承座.DWG\n" + d.root + "/a/node_modules/轴承座.dxf\n" +
+                                 d.root + "/b/NODE_MODULES/轴承座.step\n" + d.root + "/c/keep/轴承座.stp\n";
+    for (const char* type : {"图纸", "drawings", "--type=Drawings"}) {
+        CliRun r = std::string(type).rfind("--", 0) == 0 ? cli({"find", type, "轴承座", d.root})
+                                                         : cli({"find", "--type", type, "轴承座", d.root});
+        EXPECT_EQ(r.out, drawings) << type;
+        EXPECT_EQ(r.err, "共找到  4 个文件匹配 \"*轴承座*.*\"\n") << type;
+    }
+    EXPECT_EQ(cli({"find", "--type", "文档", "轴承座", d.root}).out, d.root + "/a/轴承座.pdf\n");
+    CliRun unknown = cli({"find", "--type", "视频", "轴承座", d.root});
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_EQ(unknown.err.rfind("qiaojiang-cli: unknown --type \"视频\"", 0), 0u) << unknown.err;
+    EXPECT_EQ(cli({"find", "--type", "图纸", "--exclude", "node_modules", "--exclude=" + d.root + "/c/keep/",
+                   "轴承座", d.root})
+                  .out,
+              d.root + "/a/轴承座.DWG\n");
+    EXPECT_EQ(cli({"find", "--exclude"}).code, 2);
+    EXPECT_EQ(cli({"find", "--index", "--type", "图纸", "轴承座", d.root}).code, 2) << "the index keeps names alone";
 }
 
 // --json: the rows with letter, caption, text, number and whether given; a refusal as an object;

@@ -91,10 +91,15 @@ TEST(SearchSession, FindAsTheCommandLineRunsIt) {
     fs::create_directories(root + "/docs/sub");
     std::ofstream(root + "/docs/sub/abc.txt") << "x";
     search::ProgramStore store(root + "/打开程序");
-    search::FindOutcome none = search::find({"abc", root + "/missing", false, false, {}}, store);
+    search::FindRequest request;
+    request.text = "abc";
+    request.folder = root + "/missing";
+    search::FindOutcome none = search::find(request, store);
     EXPECT_TRUE(none.folderMissing);
     ASSERT_TRUE(store.saveDefaultFolder(root + "/docs"));
-    search::FindOutcome found = search::find({"ABC", std::nullopt, false, false, {}}, store);
+    request.text = "ABC";
+    request.folder.reset();
+    search::FindOutcome found = search::find(request, store);
     EXPECT_EQ(found.folder, root + "/docs/");
     ASSERT_EQ(found.walk.results.size(), 1u);
     EXPECT_EQ(found.summary, "共找到  1 个文件匹配 \"*ABC*.*\"");
