@@ -21,6 +21,21 @@ constexpr Qt::WindowStates kStretched = Qt::WindowMaximized | Qt::WindowFullScre
 // A title bar and a thin border, for a window that was not shown yet.
 constexpr QMargins kUsualFrame(4, 30, 4, 4);
 
+// A window that may be resized can have a decoration of its own (a grip along its bottom): once
+// seen, it is what that window is reckoned with again.
+constexpr const char* kOwnFrame = "qiaojiangOwnFrame";
+
+constexpr const char* kGrows = "qiaojiangGrows";
+
+void rememberOwnFrame(QWidget* window) {
+    if (!window->property(kGrows).toBool() || !window->windowHandle() ||
+        window->windowHandle()->frameMargins().isNull())
+        return;
+    const QMargins m = window->windowHandle()->frameMargins();
+    // The four margins as the corners of a rectangle.
+    window->setProperty(kOwnFrame, QRect(QPoint(m.left(), m.top()), QPoint(m.right(), m.bottom())));
+}
+
 bool onWayland() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
@@ -34,8 +49,26 @@ public:
         setObjectName(QStringLiteral("sizeKeeper"));
     }
 
+    // The window may be made larger than its designed size, never smaller; the surface grows
+    // with it. `size`: the size to take now, at least the designed one.
+    void allowGrowth(QSize size) {
+        m_growable = true;
+        m_window->setProperty(kGrows, true);
+        m_size = QSize();
+        m_wanted = size;
+        auto* surface = m_area->widget();
+        surface->setMinimumSize(m_design);
+        surface->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        m_area->setWidgetResizable(true);
+        fit();
+    }
+
     // The size for the window's present screen; applied only when it changes.
     void fit() {
+        if (m_growable) {
+            fitGrowable();
+            return;
+        }
         QSize target = m_design;
         if (const QScreen* screen = m_window->screen())
             target =
@@ -66,6 +99,11 @@ public:
             break;
         case QEvent::Resize:
             m_area->setGeometry(QRect(QPoint(0, 0), m_window->size()));
+            if (m_growable) {
+                if (!(m_window->windowState() & kStretched))
+                    m_wanted = m_window->size();
+                break;
+            }
             if (!(m_window->windowState() & kStretched) && m_window->size() != m_size) {
                 QTimer::singleShot(0, this, [this] {
                     if (!(m_window->windowState() & kStretched))
@@ -74,9 +112,16 @@ public:
             }
             break;
         // Each showing and each change of screen may change what fits.
+        case QEvent::Hide:
+            // As the window manager framed it last, once it has settled.
+            if (m_growable)
+                rememberOwnFrame(m_window);
+            break;
         case QEvent::Show:
         case QEvent::ScreenChangeInternal:
             fit();
+            if (m_growable)
+                awaitFrame();
             break;
         default:
             break;
@@ -85,9 +130,71 @@ public:
     }
 
 private:
+    // The designed size is the least (or what fits of it); larger as the user made it, within
+    // the screen.
+    void fitGrowable() {
+        QSize least = m_design;
+        QSize most(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (const QScreen* screen = m_window->screen()) {
+            const QMargins frame = frameMarginsOf(m_window);
+            least =
+                fittedWindowSize(m_design, screen->availableGeometry().size(), frame,
+                                 m_area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_area));
+            most = screen->availableGeometry().size().shrunkBy(frame);
+        }
+        m_window->setMinimumSize(least);
+        m_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        const QSize target = m_wanted.boundedTo(most).expandedTo(least);
+        if (target != m_window->size())
+            m_window->resize(target);
+        m_area->setGeometry(QRect(QPoint(0, 0), m_window->size()));
+    }
+
+    // A window that may be resized can get a larger decoration than was reckoned before it was
+    // shown (a grip along its bottom). The window manager tells it a moment after the window is
+    // mapped: then the window is moved as far as it must be to lie inside the screen (made
+    // smaller where it cannot), and its own decoration is what it is reckoned with from then on.
+    void awaitFrame() {
+        auto* poll = new QTimer(this);
+        poll->setInterval(25);
+        int left = 80; // two seconds
+        connect(poll, &QTimer::timeout, this, [this, poll, left]() mutable {
+            if (keepInside() || --left == 0 || !m_window->isVisible()) {
+                poll->stop();
+                poll->deleteLater();
+            }
+        });
+        poll->start();
+    }
+
+    bool keepInside() {
+        const QWindow* handle = m_window->windowHandle();
+        if (!m_window->isVisible() || !handle || handle->frameMargins().isNull())
+            return false;
+        frameMarginsOf(m_window); // remembered as the window's own
+        const QScreen* screen = m_window->screen();
+        if (!screen || (m_window->windowState() & kStretched))
+            return true;
+        const QRect area = screen->availableGeometry();
+        QRect at = m_window->frameGeometry();
+        const QSize excess = (at.size() - area.size()).expandedTo(QSize(0, 0));
+        if (excess.width() > 0 || excess.height() > 0) {
+            m_window->setMinimumSize((m_window->minimumSize() - excess).expandedTo(QSize(1, 1)));
+            m_window->resize(m_window->size() - excess);
+            at.setSize(at.size() - excess);
+        }
+        const int x = std::max(area.left(), std::min(at.left(), area.right() + 1 - at.width()));
+        const int y = std::max(area.top(), std::min(at.top(), area.bottom() + 1 - at.height()));
+        if (QPoint(x, y) != at.topLeft())
+            m_window->move(m_window->pos() + QPoint(x, y) - at.topLeft());
+        return true;
+    }
+
     QWidget* m_window;
     QSize m_design;
     QSize m_size;
+    bool m_growable = false;
+    QSize m_wanted;
     QScrollArea* m_area;
 };
 
@@ -114,6 +221,12 @@ QMargins frameMarginsOf(const QWidget* window, const QWidget* like) {
         return w && w->isVisible() && w->windowHandle() && !(w->windowFlags() & Qt::FramelessWindowHint) &&
                !w->windowHandle()->frameMargins().isNull();
     };
+    if (framed(window)) {
+        rememberOwnFrame(const_cast<QWidget*>(window));
+    } else if (const QVariant own = window->property(kOwnFrame); own.isValid()) {
+        const QRect m = own.toRect();
+        return QMargins(m.left(), m.top(), m.right(), m.bottom());
+    }
     // The decoration last seen around a window of the program, for when none is shown.
     static QMargins seen = kUsualFrame;
     const QWidget* shown = framed(window) ? window : framed(like) ? like : nullptr;
@@ -123,6 +236,12 @@ QMargins frameMarginsOf(const QWidget* window, const QWidget* like) {
     if (shown)
         seen = shown->windowHandle()->frameMargins();
     return seen;
+}
+
+void allowGrowth(QWidget* window, QSize size) {
+    if (auto* keeper =
+            window->findChild<SizeKeeper*>(QStringLiteral("sizeKeeper"), Qt::FindDirectChildrenOnly))
+        keeper->allowGrowth(size);
 }
 
 void fitToScreen(QWidget* window) {

@@ -23,6 +23,11 @@ namespace platform {
 // it gives the focus to into view.
 QWidget* keepDesignSize(QWidget* window, QSize size);
 
+// Lets a window made by keepDesignSize be made larger by the user (never maximized, never
+// smaller than its designed size, or what fits of it), its surface growing with it; it takes
+// `size` now (as far as the screen allows). The controls on the surface are the window's to place.
+void allowGrowth(QWidget* window, QSize size);
+
 // Gives a window made by keepDesignSize the size that fits its screen now (as each showing does),
 // so that it can be placed at that size before it is shown.
 void fitToScreen(QWidget* window);

@@ -9,6 +9,14 @@ std::string summaryText(std::size_t count, std::string_view pattern) {
     return "共找到  " + std::to_string(count) + " 个文件匹配 \"" + std::string(pattern) + "\"";
 }
 
+std::string shownSummaryText(std::size_t shown, std::size_t found, std::string_view pattern,
+                             std::string_view typeCaption, bool narrowed) {
+    std::string text = summaryText(found, pattern);
+    if (narrowed || shown != found)
+        text += "，显示" + std::string(typeCaption) + " " + std::to_string(shown) + " 个";
+    return text;
+}
+
 std::string elapsedText(int ticks) {
     float seconds = static_cast<float>(ticks) / 10.0f;
     char buf[64];

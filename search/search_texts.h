@@ -15,6 +15,12 @@ inline constexpr std::string_view kInstruction =
 // "共找到  12 个文件匹配 "*abc*.*"": the count, then the pattern in double quotes.
 std::string summaryText(std::size_t count, std::string_view pattern);
 
+// The summary of a list narrowed to one kind: what is shown of what was found,
+// "共找到  12 个文件匹配 "*abc*.*"，显示图纸 4 个"; the plain summary when nothing is left out
+// and no kind was chosen.
+std::string shownSummaryText(std::size_t shown, std::size_t found, std::string_view pattern,
+                             std::string_view typeCaption, bool narrowed);
+
 // "用时_2.5秒": the elapsed 100 ms ticks as seconds, in single precision, shortest form.
 std::string elapsedText(int ticks);
 

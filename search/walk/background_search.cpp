@@ -18,6 +18,13 @@ BackgroundSearch::~BackgroundSearch() {
 
 bool BackgroundSearch::start(const std::string& startFolder, const std::string& text, bool smart,
                              std::function<void()> onFinished) {
+    WalkOptions options;
+    options.smart = smart;
+    return start(startFolder, text, std::move(options), std::move(onFinished));
+}
+
+bool BackgroundSearch::start(const std::string& startFolder, const std::string& text, WalkOptions given,
+                             std::function<void()> onFinished) {
     if (m_run && !m_run->finished)
         return false;
     if (m_thread.joinable())
@@ -25,35 +32,33 @@ bool BackgroundSearch::start(const std::string& startFolder, const std::string& 
     auto run = std::make_shared<Run>();
     run->currentFolder = startFolder;
     m_run = run;
-    m_thread =
-        std::thread([run, hook = m_hook, startFolder, text, smart, onFinished = std::move(onFinished)] {
-            WalkOptions options;
-            options.smart = smart;
-            options.onFolder = [&run, &hook](const std::string& folder) {
-                {
-                    std::lock_guard lock(run->mutex);
-                    run->currentFolder = folder;
-                }
-                if (hook)
-                    hook(folder);
-            };
-            options.onSettled = [&run](std::span<const SearchResult> settled) {
+    m_thread = std::thread([run, hook = m_hook, startFolder, text, options = std::move(given),
+                            onFinished = std::move(onFinished)]() mutable {
+        options.onFolder = [&run, &hook](const std::string& folder) {
+            {
                 std::lock_guard lock(run->mutex);
-                run->settled.insert(run->settled.end(), settled.begin(), settled.end());
-            };
-            WalkOutcome outcome = walkFolders(startFolder, text, run->searching, options);
+                run->currentFolder = folder;
+            }
+            if (hook)
+                hook(folder);
+        };
+        options.onSettled = [&run](std::span<const SearchResult> settled) {
             std::lock_guard lock(run->mutex);
-            run->threadEnded = true;
-            run->ended.notify_all();
-            if (run->leftBehind)
-                return; // nobody waits for it any more
-            run->outcome = std::move(outcome);
-            run->searching = false;
-            run->finished = true;
-            // Under the lock: whoever leaves this walk behind waits for this call to be over.
-            if (onFinished)
-                onFinished();
-        });
+            run->settled.insert(run->settled.end(), settled.begin(), settled.end());
+        };
+        WalkOutcome outcome = walkFolders(startFolder, text, run->searching, options);
+        std::lock_guard lock(run->mutex);
+        run->threadEnded = true;
+        run->ended.notify_all();
+        if (run->leftBehind)
+            return; // nobody waits for it any more
+        run->outcome = std::move(outcome);
+        run->searching = false;
+        run->finished = true;
+        // Under the lock: whoever leaves this walk behind waits for this call to be over.
+        if (onFinished)
+            onFinished();
+    });
     return true;
 }
 

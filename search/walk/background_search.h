@@ -35,6 +35,10 @@ public:
     // Starts a walk; false while one is still running.
     bool start(const std::string& startFolder, const std::string& text, bool smart,
                std::function<void()> onFinished);
+    // The same with the walk's options (smart matching, the kind, folders left out); its hooks
+    // are this object's.
+    bool start(const std::string& startFolder, const std::string& text, WalkOptions options,
+               std::function<void()> onFinished);
     void stop();
     bool searching() const { return m_run && m_run->searching; }
     bool finished() const { return !m_run || m_run->finished; }

@@ -4,27 +4,53 @@
 #include "search/match/file_names.h"
 #include "search/move/follow_move.h"
 #include "search/open/path_text.h"
+#include "search/result_details.h"
 
 #include <QMimeData>
+
+#include <algorithm>
+#include <set>
 
 namespace search {
 
 int ResultModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_results.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_order.size());
+}
+
+int ResultModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kResultColumns;
 }
 
 const SearchResult* ResultModel::at(int row) const {
-    return row >= 0 && row < static_cast<int>(m_results.size()) ? &m_results[static_cast<std::size_t>(row)]
-                                                                : nullptr;
+    return row >= 0 && row < static_cast<int>(m_order.size())
+               ? &m_results[m_order[static_cast<std::size_t>(row)]]
+               : nullptr;
 }
 
 QVariant ResultModel::data(const QModelIndex& index, int role) const {
     const SearchResult* r = index.isValid() ? at(index.row()) : nullptr;
     if (!r)
         return {};
+    const auto column = static_cast<ResultColumn>(index.column());
     switch (role) {
     case Qt::DisplayRole:
-        return base::toQString(visibleText(r->displayName));
+        switch (column) {
+        case ResultColumn::Name:
+            return base::toQString(visibleText(r->displayName));
+        case ResultColumn::Folder:
+            return base::toQString(visibleText(displayPath(r->path.substr(0, r->nameOffset))));
+        case ResultColumn::Size:
+            return base::toQString(sizeText(r->size));
+        case ResultColumn::Modified:
+            return r->hasDetails() ? base::toQString(timeText(r->modified)) : QString();
+        case ResultColumn::WalkOrder:
+            return static_cast<qulonglong>(m_order[static_cast<std::size_t>(index.row())] + 1);
+        }
+        return {};
+    case Qt::TextAlignmentRole:
+        if (column == ResultColumn::Size || column == ResultColumn::WalkOrder)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
     case Qt::ToolTipRole:
         return base::toQString(visibleText(displayPath(r->path)));
     case kPathRole:
@@ -34,18 +60,29 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kResultColumns)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return QString::fromUtf8(kResultColumnCaptions[section]);
+}
+
 Qt::ItemFlags ResultModel::flags(const QModelIndex& index) const {
-    return QAbstractListModel::flags(index) | (index.isValid() ? Qt::ItemIsDragEnabled : Qt::NoItemFlags);
+    return QAbstractTableModel::flags(index) | (index.isValid() ? Qt::ItemIsDragEnabled : Qt::NoItemFlags);
 }
 
 QStringList ResultModel::mimeTypes() const {
     return {QStringLiteral("text/uri-list"), QStringLiteral("text/plain")};
 }
 
+// The documents of the lines given, each once (a line comes once for each of its columns), in
+// the order of the lines.
 QMimeData* ResultModel::mimeData(const QModelIndexList& indexes) const {
-    std::vector<std::string> paths;
+    std::set<int> rows;
     for (const QModelIndex& i : indexes)
-        if (const SearchResult* r = at(i.row()))
+        rows.insert(i.row());
+    std::vector<std::string> paths;
+    for (int row : rows)
+        if (const SearchResult* r = at(row))
             paths.push_back(r->path);
     return documentsMimeData(paths);
 }
@@ -53,24 +90,84 @@ QMimeData* ResultModel::mimeData(const QModelIndexList& indexes) const {
 void ResultModel::clear() {
     beginResetModel();
     m_results.clear();
+    m_order.clear();
     endResetModel();
 }
 
 void ResultModel::append(std::span<const SearchResult> more) {
     if (more.empty())
         return;
-    const int first = static_cast<int>(m_results.size());
-    beginInsertRows({}, first, first + static_cast<int>(more.size()) - 1);
+    const std::size_t first = m_results.size();
     m_results.insert(m_results.end(), more.begin(), more.end());
-    endInsertRows();
+    std::vector<std::size_t> added;
+    for (std::size_t i = first; i < m_results.size(); ++i)
+        if (isOfType(m_results[i].name(), m_type))
+            added.push_back(i);
+    if (added.empty())
+        return;
+    if (m_sort == ResultSort{}) {
+        // In the walk's order the new lines come last.
+        const int row = static_cast<int>(m_order.size());
+        beginInsertRows({}, row, row + static_cast<int>(added.size()) - 1);
+        m_order.insert(m_order.end(), added.begin(), added.end());
+        endInsertRows();
+        return;
+    }
+    // Sorted by a column, each new line goes to its place.
+    for (std::size_t i : added) {
+        const auto place =
+            std::upper_bound(m_order.begin(), m_order.end(), i, [&](std::size_t a, std::size_t b) {
+                return sortsBefore(m_results, a, b, m_sort);
+            });
+        const int row = static_cast<int>(place - m_order.begin());
+        beginInsertRows({}, row, row);
+        m_order.insert(place, i);
+        endInsertRows();
+    }
 }
 
 bool ResultModel::follow(int row, const std::string& from, const std::string& to) {
-    if (row < 0 || row >= static_cast<int>(m_results.size()) ||
-        !followMove(m_results[static_cast<std::size_t>(row)], from, to))
+    if (row < 0 || row >= static_cast<int>(m_order.size()) ||
+        !followMove(m_results[m_order[static_cast<std::size_t>(row)]], from, to))
         return false;
-    emit dataChanged(index(row), index(row));
+    emit dataChanged(index(row, 0), index(row, kResultColumns - 1));
     return true;
+}
+
+void ResultModel::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= kResultColumns)
+        return;
+    const ResultSort sort{static_cast<ResultColumn>(column), order == Qt::DescendingOrder};
+    if (sort == m_sort)
+        return;
+    m_sort = sort;
+    arrange();
+}
+
+void ResultModel::setType(FileType type) {
+    if (type == m_type)
+        return;
+    m_type = type;
+    arrange();
+}
+
+void ResultModel::arrange() {
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::size_t> results; // the result each persistent index stands on
+    for (const QModelIndex& i : before)
+        results.push_back(m_order[static_cast<std::size_t>(i.row())]);
+    m_order = shownOrder(m_results, m_type, m_sort);
+    std::vector<int> rowOf(m_results.size(), -1);
+    for (std::size_t row = 0; row < m_order.size(); ++row)
+        rowOf[m_order[row]] = static_cast<int>(row);
+    QModelIndexList after;
+    for (std::size_t k = 0; k < results.size(); ++k) {
+        const int row = rowOf[results[k]];
+        after << (row < 0 ? QModelIndex() : index(row, before[static_cast<int>(k)].column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
 }
 
 QMimeData* documentsMimeData(const std::vector<std::string>& paths) {

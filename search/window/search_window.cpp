@@ -11,6 +11,7 @@
 #include "platform/text_fit.h"
 #include "platform/window_style.h"
 #include "search/match/file_names.h"
+#include "search/match/file_types.h"
 #include "search/match/name_match.h"
 #include "search/move/follow_move.h"
 #include "search/move/move_file.h"
@@ -21,6 +22,7 @@
 #include "search/store/start_folder.h"
 #include "search/walk/volumes.h"
 #include "search/window/dir_list.h"
+#include "search/window/grown_layout.h"
 #include "search/window/instant_results.h"
 #include "search/window/result_list.h"
 #include "search/window/result_model.h"
@@ -31,6 +33,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +61,7 @@ using platform::setColour;
 using platform::setColours;
 const QColor kPink(0xFF, 0xD6, 0xE4);
 const QColor kCyan = platform::kLightCyan;
+constexpr QSize kDesignSize(740, 527);
 
 // How long showing the window waits to learn whether the saved default folder is still there
 // (a local disk answers in microseconds).
@@ -102,7 +106,7 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     setObjectName(QStringLiteral("查找"));
     platform::setAccessibleRole(this, QAccessible::Window);
     setWindowTitle(QStringLiteral("巧匠宝典 — 资料查找"));
-    QWidget* surface = platform::keepDesignSize(this, {740, 527});
+    QWidget* surface = platform::keepDesignSize(this, kDesignSize);
     setAutoFillBackground(true);
     setColours(this, QPalette::Window, kLavender, QPalette::WindowText, Qt::black);
 
@@ -128,7 +132,18 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     即时->setFont(face("宋体", 11, true));
     setColour(即时, QPalette::WindowText, kDarkBlue);
 
-    List1 = new ResultList(surface);
+    // The kind of document shown, in the free corner left of the title: applied to the list at
+    // once, and to the next walk, so that the store's cap counts only what is shown.
+    类型 = new QComboBox(surface);
+    类型->setObjectName(QStringLiteral("类型"));
+    类型->setGeometry(8, 20, 112, 26);
+    类型->setFont(face("宋体", 11, true));
+    for (const FileTypeName& n : fileTypeNames())
+        类型->addItem(base::toQString(std::string(n.caption)), static_cast<int>(n.type));
+    setColour(类型, QPalette::Base, kCyan);
+    setColour(类型, QPalette::Text, kDarkBlue);
+
+    List1 = new ResultList(527, surface);
     m_results = new ResultModel(this);
     List1->setModel(m_results);
     List1->setObjectName(QStringLiteral("List1"));
@@ -212,6 +227,7 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     setTabOrder(Dir1, Command1);
     setTabOrder(Command1, 智能匹配);
     setTabOrder(智能匹配, 即时);
+    setTabOrder(即时, 类型);
     setFocusProxy(查询);
     m_instant = new InstantResults(
         {即时, 智能匹配, 查询, Text1, m_results}, m_options, [this] { return m_startFolder; },
@@ -233,9 +249,15 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
             [this](const QModelIndex& index) { showFolderOf(index.row()); });
     connect(List1, &QWidget::customContextMenuRequested, this, &SearchWindow::resultMenu);
     connect(Drive1, &QComboBox::activated, this, &SearchWindow::driveChanged);
+    connect(类型, &QComboBox::currentIndexChanged, this, &SearchWindow::typeChanged);
     connect(Dir1, &DirList::folderChanged, this, &SearchWindow::folderChanged);
     platform::fitAllTexts(this);
     platform::showFocusFrames(this);
+    // Larger than designed when the user makes it so (the list shows more lines and the columns
+    // beside the names), never smaller; as large as it was left.
+    auto* grown = new GrownLayout(surface, kDesignSize, List1, Text1, Label3);
+    grown->takeDesignedPlaces();
+    platform::allowGrowth(this, m_options.windowSize().expandedTo(kDesignSize));
 }
 
 SearchWindow::~SearchWindow() {
@@ -327,6 +349,14 @@ void SearchWindow::showEvent(QShowEvent* event) {
     }
 }
 
+void SearchWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // The size is kept only where the user made the window larger than designed.
+    if (!event->spontaneous())
+        m_options.setWindowSize(
+            size().boundedTo(kDesignSize) == kDesignSize && size() != kDesignSize ? size() : QSize());
+}
+
 void SearchWindow::closeEvent(QCloseEvent* event) {
     // Closing the window is taken as 返     回.
     event->ignore();
@@ -392,7 +422,10 @@ void SearchWindow::startSearch() {
     // The walking thread calls back only while the search waits for it, which is before this
     // window goes (see BackgroundSearch).
     m_lastReport.clear();
-    m_search.start(m_startFolder, text, 智能匹配->isChecked(), [this] {
+    WalkOptions walk;
+    walk.smart = 智能匹配->isChecked();
+    walk.type = chosenType();
+    m_search.start(m_startFolder, text, std::move(walk), [this] {
         QMetaObject::invokeMethod(
             this, [this] { finishSearch(); }, Qt::QueuedConnection);
     });
@@ -496,12 +529,27 @@ void SearchWindow::finishSearch(const char* report) {
     if (found.size() > static_cast<std::size_t>(m_results->rowCount()))
         m_results->append(
             std::span<const SearchResult>(found).subspan(static_cast<std::size_t>(m_results->rowCount())));
-    showReport(Text1, report ? std::string(report)
-                             : summaryText(static_cast<std::size_t>(m_results->rowCount()), m_pattern));
+    showReport(Text1, report ? std::string(report) : shownSummary());
     Timer1.stop();
     QApplication::beep();
     mnuFindFiles->setEnabled(true);
     emit searchFinished();
+}
+
+FileType SearchWindow::chosenType() const {
+    return static_cast<FileType>(类型->currentData().toInt());
+}
+
+std::string SearchWindow::shownSummary() const {
+    return shownSummaryText(m_results->shownCount(), m_results->results().size(), m_pattern,
+                            fileTypeCaption(chosenType()), chosenType() != FileType::All);
+}
+
+void SearchWindow::typeChanged() {
+    m_results->setType(chosenType());
+    // What is shown of what was found, once a search has found something.
+    if (!searching() && !m_pattern.empty())
+        showReport(Text1, shownSummary());
 }
 
 void SearchWindow::openResult(int row) {
@@ -525,7 +573,7 @@ void SearchWindow::moveSelected() {
         return;
     // The focus goes back to the list, the entry still chosen: left on the button that is disabled
     // while the file moves, it would pass on to 返     回, and the next Enter would leave.
-    List1->setCurrentIndex(m_results->index(row));
+    List1->setCurrentIndex(m_results->index(row, 0));
     List1->setFocus(Qt::OtherFocusReason);
     // A taken destination is said, like every other move that is refused.
     if (exists(*to)) {

@@ -27,6 +27,7 @@
 // window (answers aside, the lister), through base::postToApplication to a QPointer that is
 // looked at first.
 
+#include "search/match/file_types.h"
 #include "search/move/move_file.h"
 #include "search/store/options.h"
 #include "search/store/program_store.h"
@@ -98,6 +99,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -111,6 +113,9 @@ private:
     void tick();
     void escape();
     void openResult(int row);
+    void typeChanged();
+    FileType chosenType() const;
+    std::string shownSummary() const;
     void moveSelected();
     void moveDone(const std::string& from, const std::string& to, int row, MoveResult result);
     void saveDefaultFolder();
@@ -133,6 +138,7 @@ private:
     QLabel* Label3;
     QCheckBox* 智能匹配;
     QCheckBox* 即时;
+    QComboBox* 类型;
     ResultList* List1;
     QGroupBox* Frame1;
     QComboBox* Drive1;

@@ -2,6 +2,7 @@
 #include "search/find.h"
 #include "search/match/file_types.h"
 #include "search/result_details.h"
+#include "search/result_order.h"
 #include "search/walk/folder_walk.h"
 
 #include <QTemporaryDir>
@@ -171,6 +172,47 @@ TEST(ResultDetails, WhatTheUserGivesAsFoldersToLeaveOut) {
         search::addExcluded(given, "/home/u", names, paths);
     EXPECT_EQ(names, (std::vector<std::string>{"node_modules", ".git"}));
     EXPECT_EQ(paths, (std::vector<std::string>{"/srv/备份", "/home/u/build/cache"}));
+}
+
+// Sorted by any column, either way, ties kept in the walk's order; the walk's order back by 序号;
+// only the chosen kind shown.
+TEST(ResultOrder, SortsStablyEitherWayAndNarrowsToAKind) {
+    auto result = [](const char* folder, const char* name, std::int64_t size, std::int64_t modified) {
+        const std::string f = folder;
+        return search::SearchResult{f + name, f.size(), name, size, modified};
+    };
+    const std::vector<search::SearchResult> found = {
+        result("/d/b/", "Zeta.dwg", 300, 20),  // 0
+        result("/d/a/", "alpha.pdf", 100, 30), // 1
+        result("/d/c/", "beta.DWG", 300, 10),  // 2
+        result("/d/a/", "Beta.pdf", -1, 0),    // 3: its details could not be read
+        result("/d/b/", "gamma.dwg", 200, 20), // 4
+        result("/d/c/", "alpha.pdf", 50, 40),  // 5: the same name as 1, in another folder
+    };
+    using search::ResultColumn;
+    const struct {
+        ResultColumn column;
+        bool descending;
+        search::FileType type;
+        std::vector<std::size_t> order;
+    } cases[] = {
+        {ResultColumn::WalkOrder, false, search::FileType::All, {0, 1, 2, 3, 4, 5}},
+        {ResultColumn::WalkOrder, true, search::FileType::All, {5, 4, 3, 2, 1, 0}},
+        {ResultColumn::Name, false, search::FileType::All, {1, 5, 2, 3, 4, 0}},
+        {ResultColumn::Name, true, search::FileType::All, {0, 4, 3, 2, 1, 5}}, // the two alphas still 1, 5
+        {ResultColumn::Folder, false, search::FileType::All, {1, 3, 0, 4, 2, 5}},
+        {ResultColumn::Size, false, search::FileType::All, {3, 5, 1, 4, 0, 2}},
+        {ResultColumn::Size, true, search::FileType::All, {0, 2, 4, 1, 5, 3}},
+        {ResultColumn::Modified, false, search::FileType::All, {3, 2, 0, 4, 1, 5}},
+        {ResultColumn::Modified, true, search::FileType::Drawings, {0, 4, 2}},
+        {ResultColumn::WalkOrder, false, search::FileType::Documents, {1, 3, 5}},
+        {ResultColumn::Name, false, search::FileType::Pictures, {}},
+    };
+    for (const auto& c : cases) {
+        const search::ResultSort sort{c.column, c.descending};
+        EXPECT_EQ(search::shownOrder(found, c.type, sort), c.order)
+            << static_cast<int>(c.column) << (c.descending ? " descending" : "");
+    }
 }
 
 } // namespace

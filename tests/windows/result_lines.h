@@ -1,24 +1,25 @@
 #pragma once
 
-// The search window's result list as a hand and an eye find it: its lines by their text and
-// their place on screen, read through the list's model as the list itself shows them.
+// The search window's result list as a hand and an eye find it: its lines by their text (the
+// name, the first column) and their place on screen, read through the list's model as the list
+// itself shows them.
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QList>
-#include <QListView>
 #include <QRect>
 #include <QString>
 
 struct ResultLine {
     int row = -1;
-    const QListView* view = nullptr;
+    const QAbstractItemView* view = nullptr;
     QModelIndex index() const { return view->model()->index(row, 0); }
     QString text() const { return index().data().toString(); }
     QString toolTip() const { return index().data(Qt::ToolTipRole).toString(); }
 };
 
 struct ResultLines {
-    QListView* view;
+    QAbstractItemView* view;
 
     int count() const { return view->model()->rowCount(); }
     ResultLine item(int row) const { return {row, view}; }

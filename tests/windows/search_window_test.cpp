@@ -89,7 +89,7 @@ struct Fixture {
         ASSERT_TRUE(done.wait(15000));
     }
     void clickRow(int row) {
-        ResultLines list{child<QListView>("List1")};
+        ResultLines list{child<QAbstractItemView>("List1")};
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());
     }
 };
@@ -122,7 +122,7 @@ TEST(SearchWindow, LayoutFocusAndStartFolder) {
 TEST(SearchWindow, SearchListsOpensAndMoves) {
     Fixture f;
     f.search(QStringLiteral("ABC"));
-    ResultLines list{f.child<QListView>("List1")};
+    ResultLines list{f.child<QAbstractItemView>("List1")};
     ASSERT_EQ(list.count(), 4);
     EXPECT_EQ(list.item(0).text(), QStringLiteral("README-abc"));
     EXPECT_EQ(list.item(3).text(), QStringLiteral("深处abc.doc"));
@@ -172,7 +172,7 @@ TEST(SearchWindow, SearchListsOpensAndMoves) {
 TEST(SearchWindow, RefusedMovesAndSavesAreSaid) {
     Fixture f;
     f.search(QStringLiteral("abc"));
-    ResultLines list{f.child<QListView>("List1")};
+    ResultLines list{f.child<QAbstractItemView>("List1")};
     list.setCurrentRow(1);
     f.dialogs.destination = f.root + "/no such folder/notes.txt";
     QSignalSpy moved(f.window.get(), &search::SearchWindow::moveFinished);
@@ -199,7 +199,7 @@ TEST(SearchWindow, EmptyTextDoesNothingAndEscapeLeavesWhenIdle) {
     QSignalSpy back(f.window.get(), &search::SearchWindow::backRequested);
     f.child<QLineEdit>("查询")->clear();
     QTest::mouseClick(f.child<QPushButton>("mnuFindFiles"), Qt::LeftButton);
-    EXPECT_EQ(ResultLines{f.child<QListView>("List1")}.count(), 4) << "the list keeps the previous result";
+    EXPECT_EQ(ResultLines{f.child<QAbstractItemView>("List1")}.count(), 4) << "the list keeps the previous result";
     QTest::keyClick(f.child<QLineEdit>("查询"), Qt::Key_Escape);
     EXPECT_EQ(back.count(), 1);
     EXPECT_FALSE(f.window->close());
@@ -230,7 +230,7 @@ namespace {
 TEST(SearchWindowHands, DoubleClickOnEveryResultOpensItOnce) {
     Fixture f;
     f.search(QStringLiteral("abc"));
-    ResultLines list{f.child<QListView>("List1")};
+    ResultLines list{f.child<QAbstractItemView>("List1")};
     ASSERT_EQ(list.count(), 4);
     for (int row = 0; row < list.count(); ++row) {
         const std::size_t before = f.launcher.opened.size();
@@ -365,7 +365,7 @@ TEST(SearchWindowHands, MisleadingNamesShowTheirMarks) {
     std::ofstream(broken) << "x";
     std::ofstream(reversed) << "x";
     f.search(QStringLiteral("xyz"));
-    ResultLines list{f.child<QListView>("List1")};
+    ResultLines list{f.child<QAbstractItemView>("List1")};
     ASSERT_EQ(list.count(), 2);
     for (int row = 0; row < 2; ++row) {
         const QString line = list.item(row).text();
@@ -385,7 +385,7 @@ TEST(SearchWindowTextsFit, TheLongestReports) {
         std::ofstream(f.root + "/" + name) << "x";
     f.search(QStringLiteral("abc"));
     expectAllTextsFit(f.window.get(), "after the search");
-    ResultLines list{f.child<QListView>("List1")};
+    ResultLines list{f.child<QAbstractItemView>("List1")};
     for (const char* name : {"报告abc.docx", "资料abc.abcdefgh"}) {
         auto lines = list.findItems(QString::fromUtf8(name));
         ASSERT_EQ(lines.size(), 1) << name;
@@ -470,7 +470,7 @@ TEST(SearchWindowActs, SmartMatchingIsRememberedAndUsed) {
     window.findChild<QLineEdit*>(QStringLiteral("查询"))->setText(QStringLiteral("dlt"));
     QTest::keyClick(window.findChild<QLineEdit*>(QStringLiteral("查询")), Qt::Key_Return);
     ASSERT_TRUE(done.wait(15000));
-    ResultLines list{window.findChild<QListView*>(QStringLiteral("List1"))};
+    ResultLines list{window.findChild<QAbstractItemView*>(QStringLiteral("List1"))};
     ASSERT_EQ(list.count(), 1);
     EXPECT_EQ(list.item(0).text(), QStringLiteral("电路图.pdf"));
 }
@@ -501,7 +501,7 @@ TEST(SearchWindowActs, ResultsShowAsTheWalkGoes) {
     QSignalSpy done(f.window.get(), &search::SearchWindow::searchFinished);
     f.child<QLineEdit>("查询")->setText(QStringLiteral("hit-"));
     QTest::keyClick(f.child<QLineEdit>("查询"), Qt::Key_Return);
-    ResultLines list{f.child<QListView>("List1")};
+    ResultLines list{f.child<QAbstractItemView>("List1")};
     for (int i = 0; i < 100 && list.count() < 2; ++i)
         QTest::qWait(20);
     EXPECT_EQ(list.count(), 2) << "what lies before the held folder shows at once";
@@ -525,7 +525,7 @@ TEST(SearchWindowActs, ResultsShowAsTheWalkGoes) {
 TEST(SearchWindowActs, TooltipStatusMenuAndDrag) {
     Fixture f;
     f.search(QStringLiteral("abc"));
-    ResultLines list{f.child<QListView>("List1")};
+    ResultLines list{f.child<QAbstractItemView>("List1")};
     const int row = 3; // sub/深处abc.doc
     ASSERT_EQ(list.item(row).text(), QStringLiteral("深处abc.doc"));
     const QString path = QString::fromStdString(f.root + "/sub/深处abc.doc");
@@ -578,7 +578,7 @@ TEST(SearchWindowActs, TheSummaryStaysBesideTheHoveredFolder) {
     f.search(QStringLiteral("abc"));
     const QString summary = f.text("Text1");
     ASSERT_TRUE(summary.startsWith(QStringLiteral("共找到  5 个文件")));
-    ResultLines list{f.child<QListView>("List1")};
+    ResultLines list{f.child<QAbstractItemView>("List1")};
     const QFont design = f.child<QLineEdit>("Text1")->font();
     for (const char* name : {"深处abc.doc", "深处的abc.txt"}) {
         auto lines = list.findItems(QString::fromUtf8(name));
@@ -609,7 +609,7 @@ TEST(SearchWindowActs, ACopiedGbkPathNamesTheFile) {
     const std::string gbk = f.root + "/\xb5\xe7\xc2\xb7-abc.doc"; // 电路-abc.doc
     std::ofstream(gbk) << "x";
     f.search(QStringLiteral("abc"));
-    ResultLines list{f.child<QListView>("List1")};
+    ResultLines list{f.child<QAbstractItemView>("List1")};
     auto lines = list.findItems(QStringLiteral("电路-abc.doc"));
     ASSERT_EQ(lines.size(), 1);
     const QPoint at = list.visualItemRect(lines.front()).center();
@@ -742,7 +742,7 @@ TEST(SearchWindowHands, EscapeStopsARunningSearch) {
     QTest::keyClick(text, Qt::Key_Escape);
     ASSERT_TRUE(done.wait(15000));
     EXPECT_EQ(back.count(), 0) << "Esc during a search stops it and stays";
-    const int listed = ResultLines{f.child<QListView>("List1")}.count();
+    const int listed = ResultLines{f.child<QAbstractItemView>("List1")}.count();
     EXPECT_LT(listed, 3001);
     EXPECT_EQ(f.text("Text1"), QStringLiteral("共找到  %1 个文件匹配 \"*hit*.*\"").arg(listed));
     EXPECT_TRUE(f.child<QPushButton>("mnuFindFiles")->isEnabled());
@@ -818,7 +818,7 @@ TEST(SearchWindowMoves, ATypedNameRenamesInPlaceAndKeepsTheType) {
     text->setText(QStringLiteral("a"));
     QTest::keyClick(text, Qt::Key_Return);
     ASSERT_TRUE(done.wait(15000));
-    ResultLines list{window.findChild<QListView*>(QStringLiteral("List1"))};
+    ResultLines list{window.findChild<QAbstractItemView*>(QStringLiteral("List1"))};
     auto found = list.findItems(QStringLiteral("archive2.tar.gz"));
     ASSERT_EQ(found.size(), 1);
     const int row = list.row(found.front());

@@ -302,8 +302,8 @@ TEST(OnX11, EveryControlCanBeReachedOnASmallScreen) {
 }
 
 // No window offers maximize: the Motif hints ask for neither the function nor the button, the
-// window manager allows neither way of maximizing, and a request to maximize (or to fill the
-// screen) leaves each window as it was.
+// window manager allows neither way of maximizing (but for the search window, which may be
+// resized by hand), and a request to maximize (or to fill the screen) leaves each window as it was.
 TEST(OnX11, NoWindowCanBeMaximized) {
     if (!managed())
         GTEST_SKIP() << "needs an X server with a window manager";
@@ -333,10 +333,15 @@ TEST(OnX11, NoWindowCanBeMaximized) {
         EXPECT_EQ(motif[2] & kMwmDecorationMaximize, 0u) << name;
         const std::vector<uint32_t> allowed = property(c, w, "_NET_WM_ALLOWED_ACTIONS");
         EXPECT_FALSE(allowed.empty()) << name << ": the window manager says what it allows";
-        for (const char* action :
-             {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
-            EXPECT_EQ(std::count(allowed.begin(), allowed.end(), atom(c, action)), 0)
-                << name << " " << action;
+        // The search window may be made larger by hand (a window manager that lets a window be
+        // resized may then offer to maximize it too); the others keep their size.
+        const bool grows = window == nav.searchWindow();
+        EXPECT_EQ(std::count(allowed.begin(), allowed.end(), atom(c, "_NET_WM_ACTION_RESIZE")), grows ? 1 : 0)
+            << name;
+        for (const char* action : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
+            if (!grows)
+                EXPECT_EQ(std::count(allowed.begin(), allowed.end(), atom(c, action)), 0)
+                    << name << " " << action;
 
         // The client area: Qt learns the decoration anew only some time after full screen.
         const QRect before = window->geometry();
