@@ -138,6 +138,7 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     类型->setObjectName(QStringLiteral("类型"));
     类型->setGeometry(8, 20, 112, 26);
     类型->setFont(face("宋体", 11, true));
+    类型->setAccessibleName(QString::fromUtf8(kTypeName));
     for (const FileTypeName& n : fileTypeNames())
         类型->addItem(base::toQString(std::string(n.caption)), static_cast<int>(n.type));
     setColour(类型, QPalette::Base, kCyan);

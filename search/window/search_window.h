@@ -73,6 +73,7 @@ inline constexpr const char* kTimeAndTypeName = "用时与文档类型";
 inline constexpr const char* kStatusName = "状态";
 inline constexpr const char* kResultsName = "找到的文档";
 inline constexpr const char* kDriveName = "磁盘";
+inline constexpr const char* kTypeName = "只显示的文档类型";
 inline constexpr const char* kFolderName = "文件夹";
 
 class SearchWindow : public QWidget {

@@ -127,7 +127,7 @@ void tourEveryWindow(const Look& look) {
     QSignalSpy done(search, &search::SearchWindow::searchFinished);
     press(search, "mnuFindFiles");
     ASSERT_TRUE(done.wait(15000));
-    auto* list = search->findChild<QListView*>("List1");
+    auto* list = search->findChild<QAbstractItemView*>("List1");
     list->setFocus();
     list->setCurrentIndex(list->model()->index(0, 0));
     look(search, "the search window with a result chosen");

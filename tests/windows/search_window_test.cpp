@@ -199,7 +199,8 @@ TEST(SearchWindow, EmptyTextDoesNothingAndEscapeLeavesWhenIdle) {
     QSignalSpy back(f.window.get(), &search::SearchWindow::backRequested);
     f.child<QLineEdit>("查询")->clear();
     QTest::mouseClick(f.child<QPushButton>("mnuFindFiles"), Qt::LeftButton);
-    EXPECT_EQ(ResultLines{f.child<QAbstractItemView>("List1")}.count(), 4) << "the list keeps the previous result";
+    EXPECT_EQ(ResultLines{f.child<QAbstractItemView>("List1")}.count(), 4)
+        << "the list keeps the previous result";
     QTest::keyClick(f.child<QLineEdit>("查询"), Qt::Key_Escape);
     EXPECT_EQ(back.count(), 1);
     EXPECT_FALSE(f.window->close());
@@ -884,7 +885,7 @@ TEST(SearchWindowActs, InstantResultsComeFromTheIndex) {
     EXPECT_TRUE(search::SearchOptions(file).instantSearch());
     auto* text = window.findChild<QLineEdit*>(QStringLiteral("查询"));
     auto* status = window.findChild<QLineEdit*>(QStringLiteral("Text1"));
-    ResultLines list{window.findChild<QListView*>(QStringLiteral("List1"))};
+    ResultLines list{window.findChild<QAbstractItemView*>(QStringLiteral("List1"))};
     const auto names = [&] {
         QStringList shown;
         for (int i = 0; i < list.count(); ++i)
