@@ -495,10 +495,14 @@ TEST(HostileWalk, FoldersThatCannotBeReadAreNamed) {
 // only between folders: the stopped walk ends long before the whole folder would be matched.
 TEST(HostileWalk, AStopIsSeenWithinAFolderOfManyNames) {
     DeepDir d;
-    int fd = open(d.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (int i = 0; i < 3000; ++i)
-        touchAt(fd, "电路图纸说明书" + std::to_string(i) + ".pdf");
-    close(fd);
+    int names = 0;
+    auto addNames = [&](int count) {
+        int fd = open(d.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (int i = 0; i < count; ++i, ++names)
+            touchAt(fd, "电路图纸说明书" + std::to_string(names) + ".pdf");
+        close(fd);
+    };
+    addNames(3000);
     std::string keyword;
     while (keyword.size() < 2000)
         keyword += "dianlutuzhishuomingshu";
@@ -520,7 +524,12 @@ TEST(HostileWalk, AStopIsSeenWithinAFolderOfManyNames) {
         EXPECT_EQ(o.stopped, stopAfter.count() > 0);
         return took;
     };
-    const auto whole = walk(std::chrono::milliseconds(0));
+    auto whole = walk(std::chrono::milliseconds(0));
+    // A faster machine or build matches the names sooner: the folder grows until it takes long.
+    while (whole <= std::chrono::milliseconds(200) && names < 48000) {
+        addNames(names);
+        whole = walk(std::chrono::milliseconds(0));
+    }
     ASSERT_GT(whole, std::chrono::milliseconds(200)) << "the folder must take long enough to stop in";
     const auto stopped = walk(std::chrono::milliseconds(20));
     EXPECT_LT(stopped, whole / 3);
