@@ -33,15 +33,21 @@ for files in "${sizes[@]}"; do
         "${run[@]}" "$bench" "$tree"
         db="$work/plocate.db"
         rm -f "$db"
-        if hyperfine -N --warmup 1 --runs 3 --export-json "$work/u.json" \
-            "${run[@]} updatedb -l 0 -U $tree -o $db" >/dev/null 2>&1; then
-            echo "updatedb       $(ms "$work/u.json") ms   plocate db $(stat -c %s "$db") bytes"
+        times=()
+        for r in 1 2 3; do
+            rm -f "$db"
+            start=$(date +%s%N)
+            "${run[@]}" updatedb -l 0 -U "$tree" -o "$db" || break
+            times+=($((($(date +%s%N) - start) / 1000000)))
+        done
+        if [ -s "$db" ] && [ ${#times[@]} = 3 ]; then
+            echo "updatedb       $(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p) ms (median of 3)   plocate db $(stat -c %s "$db") bytes"
             hyperfine -N --warmup 3 --runs 30 --export-json "$work/p.json" \
                 "${run[@]} plocate -d $db -i -b -l 3001 a" "${run[@]} plocate -d $db -i -b -l 3001 ab" \
                 "${run[@]} plocate -d $db -i -b -l 3001 abc" >/dev/null
             echo "plocate a, ab, abc (a process each)   $(ms "$work/p.json") ms"
         else
-            echo "updatedb could not read $tree (it wants a descriptor for every folder of a folder)"
+            echo "updatedb could not read $tree"
         fi
         rm -rf "$XDG_CACHE_HOME"
         /usr/bin/time -f "qiaojiang-cli index (built): %e s, %M kB" "${run[@]}" "$cli" index "$tree" >/dev/null

@@ -54,7 +54,7 @@ int indexCommand(const Arguments& given) {
     else
         std::cout << "checked, " << fresh.check.reread << " folders read again";
     std::cout << ", " << std::fixed << std::setprecision(2) << seconds << " s\n";
-    if (!fresh.saved && (fresh.built || fresh.check.reread > 0)) {
+    if (!fresh.saved && (fresh.built || fresh.changed)) {
         std::cerr << "qiaojiang-cli: the index could not be kept in " << *store << "\n";
         return 1;
     }

@@ -41,6 +41,7 @@ FreshIndex recheckIndex(const std::shared_ptr<const FolderIndex>& index, const s
         return fresh;
     fresh.index = index;
     if (fresh.check.changed) {
+        fresh.changed = true;
         fresh.index = FolderIndex::fromBytes(std::move(*fresh.check.changed), index->view().folder());
         fresh.check.changed.reset();
         if (store && fresh.index)

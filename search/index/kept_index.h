@@ -32,6 +32,7 @@ struct FreshIndex {
     bool built = false;                       // read whole, there being no kept index to trust
     IndexFault fault = IndexFault::None;      // why a kept one was not trusted
     IndexCheck check;                         // of a kept one
+    bool changed = false;                     // the kept one was no longer the tree's
     bool saved = false;
 };
 

@@ -686,6 +686,7 @@ TEST(Cli, FindFromTheIndexAgreesWithFind) {
     EXPECT_EQ(built.out.rfind("3023 files in 6 folders, built, ", 0), 0u) << built.out;
     CliRun again = cliWithCache(cache.root, {"index", d.root});
     EXPECT_NE(again.out.find("checked"), std::string::npos) << again.out;
+    EXPECT_EQ(again.code, 0) << again.err;
 
     const std::vector<std::vector<std::string>> searches = {
         {"hit"},  {"abc"}, {"ABC"},        {"a?c"}, {"-0", "hit"}, {"--smart", "dlt"},
