@@ -29,6 +29,7 @@ for files in "${sizes[@]}"; do
     for cores in all 0,1; do
         run=()
         [ "$cores" = all ] || run=(taskset -c "$cores")
+        on="${run[*]}" # the same as one string, before a command hyperfine runs
         echo "== $files files, cores: $cores =="
         "${run[@]}" "$bench" "$tree"
         db="$work/plocate.db"
@@ -43,8 +44,8 @@ for files in "${sizes[@]}"; do
         if [ -s "$db" ] && [ ${#times[@]} = 3 ]; then
             echo "updatedb       $(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p) ms (median of 3)   plocate db $(stat -c %s "$db") bytes"
             hyperfine -N --warmup 3 --runs 30 --export-json "$work/p.json" \
-                "${run[@]} plocate -d $db -i -b -l 3001 a" "${run[@]} plocate -d $db -i -b -l 3001 ab" \
-                "${run[@]} plocate -d $db -i -b -l 3001 abc" >/dev/null
+                "$on plocate -d $db -i -b -l 3001 a" "$on plocate -d $db -i -b -l 3001 ab" \
+                "$on plocate -d $db -i -b -l 3001 abc" >/dev/null
             echo "plocate a, ab, abc (a process each)   $(ms "$work/p.json") ms"
         else
             echo "updatedb could not read $tree"
@@ -53,7 +54,7 @@ for files in "${sizes[@]}"; do
         /usr/bin/time -f "qiaojiang-cli index (built): %e s, %M kB" "${run[@]}" "$cli" index "$tree" >/dev/null
         /usr/bin/time -f "qiaojiang-cli index (checked): %e s, %M kB" "${run[@]}" "$cli" index "$tree" >/dev/null
         hyperfine -N --warmup 2 --runs 10 --export-json "$work/f.json" \
-            "${run[@]} $cli find abc $tree" "${run[@]} $cli find --index abc $tree" >/dev/null
+            "$on $cli find abc $tree" "$on $cli find --index abc $tree" >/dev/null
         read -r walk indexed < <(ms "$work/f.json")
         echo "find abc         $walk ms;  find --index abc  $indexed ms  ($(python3 -c "print('%.3f' % ($indexed / $walk))") x)"
     done
