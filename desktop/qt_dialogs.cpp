@@ -64,6 +64,29 @@ std::optional<std::string> QtDialogs::chooseProgram() {
     return raw(dialog.selectedFiles().front());
 }
 
+std::optional<std::string> QtDialogs::chooseMoveFolder(const std::string& first) {
+    const std::string shown = search::displayPath(first);
+    const std::string name = shown.substr(shown.rfind('/') + 1);
+    QFileDialog dialog(m_parent, QString::fromUtf8(kMoveFolderTitle));
+    dialog.setObjectName(QStringLiteral("moveFolderDialog"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    dialog.setDirectory(base::toQString(shown.substr(0, shown.size() - name.size())));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty() ||
+        dialog.selectedFiles().front().isEmpty())
+        return std::nullopt;
+    // The dialog knows folders by their legible names: the chosen one keeps the bytes of the
+    // folders it shares with the first document's path.
+    const std::string chosen = base::toUtf8(dialog.selectedFiles().front());
+    const std::string bytes = search::destinationBytes(chosen + "/" + name, first);
+    return bytes.substr(0, bytes.rfind('/') + 1);
+}
+
+bool QtDialogs::confirmOpenMany(std::size_t count) {
+    return QMessageBox::question(m_parent, QStringLiteral("巧匠宝典"),
+                                 QString::fromUtf8(kOpenManyQuestion).arg(count)) == QMessageBox::Yes;
+}
+
 std::optional<std::string> QtDialogs::chooseMoveDestination(const std::string& from) {
     // The dialog opens on the document's folder with its name in the name box, only the name
     // without its extension selected: typing replaces that part, so a typed word renames the

@@ -8,6 +8,8 @@ namespace platform {
 
 inline constexpr const char* kExtensionPrompt = "感谢使用木鱼山软件！\n请输入文件后缀名(如 TXT):";
 inline constexpr const char* kProgramFilter = "EXE程序 (*)";
+inline constexpr const char* kMoveFolderTitle = "把选中的文件移动到";
+inline constexpr const char* kOpenManyQuestion = "要打开选中的 %1 个文件吗？";
 
 // The search's questions as Qt's dialogs. The program dialog lists every file under the
 // caption EXE程序, as Linux programs have no .exe, and accepts only an executable file.
@@ -20,6 +22,8 @@ public:
     std::optional<std::string> chooseProgram() override;
     std::optional<std::string> chooseMoveDestination(const std::string& from) override;
     void refuseExtension(const std::string& why) override;
+    std::optional<std::string> chooseMoveFolder(const std::string& first) override;
+    bool confirmOpenMany(std::size_t count) override;
 
 private:
     QWidget* m_parent;

@@ -2,6 +2,7 @@
 
 #include "search/store/program_store.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,17 @@ public:
     virtual std::optional<std::string> chooseMoveDestination(const std::string& from) = 0;
     // Tells, in the extension prompt's style, why a typed extension was not registered.
     virtual void refuseExtension(const std::string& why) = 0;
+    // The folder to move several documents into, chosen once; the dialog opens on the first
+    // one's folder. Nothing unless asked of the user.
+    virtual std::optional<std::string> chooseMoveFolder(const std::string& first) {
+        (void)first;
+        return std::nullopt;
+    }
+    // Whether to open this many documents at once. No unless the user says so.
+    virtual bool confirmOpenMany(std::size_t count) {
+        (void)count;
+        return false;
+    }
 };
 
 // Registering a program: the extension prompt, then the program dialog, then the store. An

@@ -29,6 +29,8 @@ ResultList::ResultList(int designWidth, QWidget* parent) : QTreeView(parent), m_
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Several at once with Ctrl and Shift, for copying and dragging them together.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setTextElideMode(Qt::ElideMiddle); // a long name keeps its type, a long folder its last part
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);

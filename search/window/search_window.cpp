@@ -15,6 +15,7 @@
 #include "search/match/name_match.h"
 #include "search/move/follow_move.h"
 #include "search/move/move_file.h"
+#include "search/move/move_many.h"
 #include "search/open/document_opening.h"
 #include "search/open/path_text.h"
 #include "search/search_texts.h"
@@ -33,6 +34,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -47,6 +49,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -241,8 +244,11 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     connect(退出, &QPushButton::clicked, this, &SearchWindow::backRequested);
     connect(Command1, &QPushButton::clicked, this, &SearchWindow::saveDefaultFolder);
     connect(YiDong, &QPushButton::clicked, this, &SearchWindow::moveSelected);
-    platform::onItemGesture(List1, platform::ItemGesture::Click,
-                            [this](const QModelIndex& index) { openResult(index.row()); });
+    platform::onItemGesture(List1, platform::ItemGesture::Click, [this](const QModelIndex& index) {
+        // A click with Ctrl or Shift chooses lines; it opens none.
+        if (!(QGuiApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+            openResult(index.row());
+    });
     // The folder of the line under the mouse, or of the line chosen with the keys, on the status line.
     connect(List1, &QAbstractItemView::entered, this,
             [this](const QModelIndex& index) { showFolderOf(index.row()); });
@@ -467,6 +473,29 @@ bool SearchWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+// The chosen lines in the list's order when `row` is one of them, else `row` alone.
+std::vector<int> SearchWindow::chosenRows(int row) const {
+    std::vector<int> rows;
+    if (List1->selectionModel()->isRowSelected(row, {})) {
+        for (const QModelIndex& i : List1->selectionModel()->selectedRows())
+            rows.push_back(i.row());
+        std::sort(rows.begin(), rows.end());
+    } else {
+        rows.push_back(row);
+    }
+    std::erase_if(rows, [this](int r) { return !m_results->at(r); });
+    return rows;
+}
+
+// Each chosen document, asking first when there are many (each opens a program).
+void SearchWindow::openChosen(int row) {
+    const std::vector<int> rows = chosenRows(row);
+    if (rows.size() > kOpenWithoutAsking && !m_dialogs.confirmOpenMany(rows.size()))
+        return;
+    for (int r : rows)
+        openResult(r);
+}
+
 // Acting on a result without opening it. A right-click never opens the document.
 void SearchWindow::resultMenu(const QPoint& at) {
     QModelIndex index = List1->indexAt(at);
@@ -476,11 +505,15 @@ void SearchWindow::resultMenu(const QPoint& at) {
     if (!index.isValid())
         return;
     const int row = index.row();
-    List1->setCurrentIndex(index);
+    // A click on one of the chosen lines keeps them all chosen; on another, it alone is.
+    if (List1->selectionModel()->isRowSelected(row, {}))
+        List1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    else
+        List1->setCurrentIndex(index);
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("resultMenu"));
     menu.setFont(face("宋体", 11));
-    menu.addAction(QString::fromUtf8(kOpenAction), this, [this, row] { openResult(row); });
+    menu.addAction(QString::fromUtf8(kOpenAction), this, [this, row] { openChosen(row); });
     menu.addAction(QString::fromUtf8(kShowInFolderAction), this, [this, row] {
         if (const SearchResult* r = m_results->at(row))
             m_launcher.showInFolder(r->path);
@@ -493,10 +526,14 @@ void SearchWindow::resultMenu(const QPoint& at) {
 }
 
 // The path as text that names the file (not its legible form, which may name no file), and as a
-// file URL so that a file manager can paste the document itself.
+// file URL so that a file manager can paste the document itself; of every chosen line, one a
+// line in the list's order, or of the line itself when it is not among them.
 void SearchWindow::copyPath(int row) {
-    if (const SearchResult* r = m_results->at(row))
-        QApplication::clipboard()->setMimeData(documentsMimeData({r->path}));
+    std::vector<std::string> paths;
+    for (int r : chosenRows(row))
+        paths.push_back(m_results->at(r)->path);
+    if (!paths.empty())
+        QApplication::clipboard()->setMimeData(documentsMimeData(paths));
 }
 
 // The progress line changes ten times a second: it keeps the designed face (a face that changed
@@ -565,6 +602,10 @@ void SearchWindow::openResult(int row) {
 
 void SearchWindow::moveSelected() {
     const int row = List1->currentIndex().row();
+    if (const std::vector<int> rows = chosenRows(row); rows.size() > 1) {
+        moveSeveral(rows);
+        return;
+    }
     const SearchResult* r = m_results->at(row);
     if (!r || m_moving)
         return;
@@ -591,6 +632,39 @@ void SearchWindow::moveSelected() {
         const MoveResult result = moveFile(from, destination);
         QMetaObject::invokeMethod(
             this, [this, from, destination, row, result] { moveDone(from, destination, row, result); },
+            Qt::QueuedConnection);
+    });
+}
+
+// Several documents into one folder, chosen once, each by the safe move; what moved and what was
+// refused is said, and each moved line follows its document.
+void SearchWindow::moveSeveral(const std::vector<int>& rows) {
+    if (m_moving)
+        return;
+    std::vector<SearchResult> documents;
+    for (int r : rows)
+        documents.push_back(*m_results->at(r));
+    const std::optional<std::string> folder = m_dialogs.chooseMoveFolder(documents.front().path);
+    List1->setFocus(Qt::OtherFocusReason);
+    if (!folder || folder->empty())
+        return;
+    m_moving = true;
+    YiDong->setEnabled(false);
+    if (m_mover.joinable())
+        m_mover.join();
+    m_mover = std::thread([this, documents = std::move(documents), folder = *folder, rows] {
+        std::vector<ManyMoved> moves = moveIntoFolder(documents, folder);
+        QMetaObject::invokeMethod(
+            this,
+            [this, moves = std::move(moves), folder, rows] {
+                m_moving = false;
+                YiDong->setEnabled(true);
+                for (std::size_t i = 0; i < moves.size(); ++i)
+                    if (moves[i].result == MoveResult::Moved)
+                        m_results->follow(rows[i], moves[i].from, moves[i].to);
+                showReport(Text1, manyMovedReport(moves, displayPath(folder)));
+                emit moveFinished();
+            },
             Qt::QueuedConnection);
     });
 }

@@ -76,6 +76,9 @@ inline constexpr const char* kDriveName = "磁盘";
 inline constexpr const char* kTypeName = "只显示的文档类型";
 inline constexpr const char* kFolderName = "文件夹";
 
+// More chosen documents than this are opened only once the user said so.
+inline constexpr std::size_t kOpenWithoutAsking = 10;
+
 class SearchWindow : public QWidget {
     Q_OBJECT
 public:
@@ -118,6 +121,9 @@ private:
     FileType chosenType() const;
     std::string shownSummary() const;
     void moveSelected();
+    void moveSeveral(const std::vector<int>& rows);
+    std::vector<int> chosenRows(int row) const;
+    void openChosen(int row);
     void moveDone(const std::string& from, const std::string& to, int row, MoveResult result);
     void saveDefaultFolder();
     void driveChanged(int index);

@@ -8,13 +8,21 @@
 #include "result_lines.h"
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -29,7 +37,11 @@ namespace fs = std::filesystem;
 namespace {
 
 struct QuietLauncher : search::Launcher {
-    bool openWithDefault(const std::string&) override { return true; }
+    std::vector<std::string> opened;
+    bool openWithDefault(const std::string& path) override {
+        opened.push_back(path);
+        return true;
+    }
     bool startProgram(const std::string&, const std::string&) override { return true; }
     void showInFolder(const std::string&) override {}
 };
@@ -39,6 +51,14 @@ struct NoDialogs : search::SearchDialogs {
     std::optional<std::string> chooseProgram() override { return std::nullopt; }
     std::optional<std::string> chooseMoveDestination(const std::string&) override { return std::nullopt; }
     void refuseExtension(const std::string&) override {}
+    std::optional<std::string> folder;
+    std::vector<std::size_t> askedToOpen;
+    bool openMany = false;
+    std::optional<std::string> chooseMoveFolder(const std::string&) override { return folder; }
+    bool confirmOpenMany(std::size_t count) override {
+        askedToOpen.push_back(count);
+        return openMany;
+    }
 };
 
 // A window over a folder of documents of several sizes and times, with options of its own.
@@ -215,6 +235,120 @@ TEST(ResultColumns, TheKindNarrowsTheWalkAndTheList) {
     EXPECT_EQ(c.names(), QStringList{});
     QTest::keyClick(kinds, Qt::Key_Home);
     EXPECT_EQ(c.names().size(), 4);
+}
+
+// Ctrl and Shift choose several lines without opening any; 复制路径 copies every chosen one, one
+// a line, and the uri-list holds them all, as a drag of them does.
+TEST(ResultColumns, SeveralChosenAreCopiedAndDraggedTogether) {
+    Columns c;
+    c.search(QStringLiteral("轴承"));
+    ResultLines lines{c.list()};
+    ASSERT_EQ(lines.count(), 4);
+    auto centre = [&](int row) { return lines.visualItemRect(lines.item(row)).center(); };
+    QTest::mouseClick(lines.viewport(), Qt::LeftButton, {}, centre(0)); // a plain click opens
+    QTest::mouseClick(lines.viewport(), Qt::LeftButton, Qt::ControlModifier, centre(2));
+    QTest::mouseClick(lines.viewport(), Qt::LeftButton, Qt::ShiftModifier, centre(3));
+    EXPECT_EQ(c.launcher.opened, std::vector<std::string>{c.root + "/b-轴承.pdf"})
+        << "only the plain click opened";
+    EXPECT_EQ(c.list()->selectionModel()->selectedRows().size(), 3);
+
+    QTimer::singleShot(50, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions())
+            if (a->text() == QStringLiteral("复制路径"))
+                a->trigger();
+        menu->close();
+    });
+    emit c.list()->customContextMenuRequested(centre(3));
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    const QStringList paths = {QString::fromStdString(c.root + "/b-轴承.pdf"),
+                               QString::fromStdString(c.root + "/a/z-轴承.txt"),
+                               QString::fromStdString(c.root + "/a/轴承.dxf")};
+    EXPECT_EQ(copied->text(), paths.join(QLatin1Char('\n')));
+    QList<QUrl> urls;
+    for (const QString& p : paths)
+        urls << QUrl::fromLocalFile(p);
+    EXPECT_EQ(copied->urls(), urls);
+    EXPECT_EQ(c.list()->selectionModel()->selectedRows().size(), 3) << "the menu keeps the lines chosen";
+    std::unique_ptr<QMimeData> dragged(
+        c.list()->model()->mimeData(c.list()->selectionModel()->selectedIndexes()));
+    EXPECT_EQ(dragged->urls(), urls) << "each once, though every column of a line is chosen";
+}
+
+void chooseInMenu(const QString& action) {
+    QTimer::singleShot(50, [action] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions())
+            if (a->text() == action)
+                a->trigger();
+        menu->close();
+    });
+}
+
+// 打开 opens each chosen document, asking first when there are more than ten.
+TEST(ResultColumns, SeveralChosenAreOpenedEach) {
+    Columns c;
+    for (int i = 0; i < 8; ++i)
+        std::ofstream(c.root + "/轴承-" + std::to_string(i) + ".pdf") << "x";
+    c.search(QStringLiteral("轴承"));
+    ResultLines lines{c.list()};
+    ASSERT_EQ(lines.count(), 12);
+    auto centre = [&](int row) { return lines.visualItemRect(lines.item(row)).center(); };
+    c.list()->setFocus();
+    QTest::keyClick(c.list(), Qt::Key_Home);
+    QTest::keyClick(c.list(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(c.list(), Qt::Key_Down, Qt::ShiftModifier); // three chosen
+    chooseInMenu(QStringLiteral("打开"));
+    emit c.list()->customContextMenuRequested(centre(1));
+    EXPECT_EQ(c.launcher.opened.size(), 3u);
+    EXPECT_TRUE(c.dialogs.askedToOpen.empty()) << "three are opened without asking";
+
+    c.launcher.opened.clear();
+    QTest::keyClick(c.list(), Qt::Key_A, Qt::ControlModifier); // all twelve
+    chooseInMenu(QStringLiteral("打开"));
+    emit c.list()->customContextMenuRequested(centre(5));
+    EXPECT_EQ(c.dialogs.askedToOpen, std::vector<std::size_t>{12});
+    EXPECT_TRUE(c.launcher.opened.empty()) << "the user said no";
+    c.dialogs.openMany = true;
+    chooseInMenu(QStringLiteral("打开"));
+    emit c.list()->customContextMenuRequested(centre(5));
+    EXPECT_EQ(c.launcher.opened.size(), 12u);
+}
+
+// 移动该文件到。。 with several chosen asks for a folder once and moves each there by the safe
+// move; what was refused is said by name, and each moved line follows its document.
+TEST(ResultColumns, SeveralChosenAreMovedIntoOneFolder) {
+    Columns c;
+    QTemporaryDir elsewhere;
+    const std::string into = elsewhere.path().toStdString() + "/归档";
+    fs::create_directories(into);
+    std::ofstream(into + "/轴承.dxf") << "kept"; // taken: that one stays where it is
+    c.dialogs.folder = into;
+    c.search(QStringLiteral("轴承"));
+    ResultLines lines{c.list()};
+    ASSERT_EQ(lines.count(), 4);
+    auto centre = [&](int row) { return lines.visualItemRect(lines.item(row)).center(); };
+    QTest::mouseClick(lines.viewport(), Qt::LeftButton, Qt::ControlModifier, centre(0));
+    QTest::mouseClick(lines.viewport(), Qt::LeftButton, Qt::ControlModifier, centre(1));
+    QTest::mouseClick(lines.viewport(), Qt::LeftButton, Qt::ControlModifier, centre(3));
+    QSignalSpy moved(c.window.get(), &search::SearchWindow::moveFinished);
+    QTest::mouseClick(c.child<QPushButton>("YiDong"), Qt::LeftButton);
+    ASSERT_TRUE(moved.wait(10000));
+    EXPECT_TRUE(fs::exists(into + "/b-轴承.pdf"));
+    EXPECT_TRUE(fs::exists(into + "/c-轴承.dwg"));
+    EXPECT_FALSE(fs::exists(c.root + "/b-轴承.pdf"));
+    EXPECT_TRUE(fs::exists(c.root + "/a/轴承.dxf")) << "the taken name is not replaced";
+    std::ifstream kept(into + "/轴承.dxf");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+    const QString report = c.child<QLineEdit>("Text1")->text();
+    EXPECT_TRUE(
+        report.startsWith(QString::fromStdString("已移动 2 个文件到 " + into + "/；未移动 1 个：轴承.dxf（")))
+        << report.toStdString();
+    EXPECT_EQ(lines.item(0).toolTip(), QString::fromStdString(into + "/b-轴承.pdf")) << "the line follows";
+    EXPECT_EQ(lines.item(3).toolTip(), QString::fromStdString(c.root + "/a/轴承.dxf"));
 }
 
 } // namespace
