@@ -17,13 +17,13 @@
 
 namespace search {
 
-namespace {
-
-std::int64_t nowNs() {
+std::int64_t realtimeNs() {
     timespec t{};
     clock_gettime(CLOCK_REALTIME, &t);
     return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
 }
+
+namespace {
 
 std::int64_t nanoseconds(const timespec& t) {
     return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
@@ -82,7 +82,7 @@ std::optional<std::vector<unsigned char>> buildIndex(const std::string& folder,
                                                      const std::atomic<bool>& going,
                                                      const std::function<void(std::uint64_t)>& progress) {
     IndexWriter writer(folder);
-    const std::int64_t began = nowNs();
+    const std::int64_t began = realtimeNs();
     std::vector<std::uint32_t> numbers; // the folder at each depth above the one in hand
     std::uint64_t told = 0;
     WalkOptions options;
@@ -217,7 +217,7 @@ IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going,
     const IndexView& view = index.view();
     const std::uint32_t count = view.folderCount();
     check.folders = count;
-    const std::int64_t began = nowNs();
+    const std::int64_t began = realtimeNs();
 
     // Every folder looked at, on all cores, by its path, built up from the one above it.
     std::vector<FolderRecord> records(count);

@@ -18,6 +18,9 @@ namespace search {
 // they were. Tests shorten it.
 inline std::atomic<std::int64_t> racyWindowNs{3'000'000'000LL};
 
+// The wall clock in nanoseconds, as the index stamps when it read and checked its folders.
+std::int64_t realtimeNs();
+
 // The index of the tree below `folder` (raw bytes, ending with '/'), read by the walk itself: the
 // same folders in the same order, the same ones skipped. `progress` is told the names taken so far
 // now and then. Nothing when `going` turned false.

@@ -4,23 +4,12 @@
 #include "search/index/kept_index.h"
 
 #include <malloc.h>
-#include <time.h>
 
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 namespace search {
-
-namespace {
-
-std::int64_t realtimeNs() {
-    timespec t{};
-    clock_gettime(CLOCK_REALTIME, &t);
-    return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
-}
-
-} // namespace
 
 struct InstantSearch::State {
     std::function<void(const InstantStatus&)> onStatus;

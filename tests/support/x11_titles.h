@@ -19,11 +19,10 @@ inline xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     return a;
 }
 
-// The window's _NET_WM_NAME (UTF-8), or empty.
-inline std::string title(xcb_connection_t* c, xcb_window_t w) {
-    const xcb_atom_t name = atom(c, "_NET_WM_NAME"), utf8 = atom(c, "UTF8_STRING");
+// A text property of the window, as the server holds it; empty when unset.
+inline std::string textProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type) {
     xcb_get_property_reply_t* r =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, utf8, 0, 256), nullptr);
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 256), nullptr);
     std::string text;
     if (r) {
         text.assign(static_cast<const char*>(xcb_get_property_value(r)),
@@ -33,17 +32,14 @@ inline std::string title(xcb_connection_t* c, xcb_window_t w) {
     return text;
 }
 
+// The window's _NET_WM_NAME (UTF-8), or empty.
+inline std::string title(xcb_connection_t* c, xcb_window_t w) {
+    return textProperty(c, w, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"));
+}
+
 // The window's WM_CLASS: its instance name and its class, each ended by a NUL; empty when unset.
 inline std::string wmClass(xcb_connection_t* c, xcb_window_t w) {
-    xcb_get_property_reply_t* r = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr);
-    std::string text;
-    if (r) {
-        text.assign(static_cast<const char*>(xcb_get_property_value(r)),
-                    static_cast<std::size_t>(xcb_get_property_value_length(r)));
-        free(r);
-    }
-    return text;
+    return textProperty(c, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
 }
 
 } // namespace x11_titles

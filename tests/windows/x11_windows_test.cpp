@@ -338,10 +338,12 @@ TEST(OnX11, NoWindowCanBeMaximized) {
         const bool grows = window == nav.searchWindow();
         EXPECT_EQ(std::count(allowed.begin(), allowed.end(), atom(c, "_NET_WM_ACTION_RESIZE")), grows ? 1 : 0)
             << name;
-        for (const char* action : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
-            if (!grows)
+        for (const char* action : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"}) {
+            if (!grows) {
                 EXPECT_EQ(std::count(allowed.begin(), allowed.end(), atom(c, action)), 0)
                     << name << " " << action;
+            }
+        }
 
         // The client area: Qt learns the decoration anew only some time after full screen.
         const QRect before = window->geometry();
