@@ -81,9 +81,18 @@ void InstantResults::shown() {
             },
             indexStore());
     }
-    m_folder = m_startFolder();
+    const std::string folder = m_startFolder();
+    const bool otherFolder = folder != m_answeredFolder;
+    m_folder = folder;
     m_search->open(m_folder); // checked on every showing
     m_clock.start();
+    // What the list holds was found in another folder: it goes, and the text is asked anew.
+    if (otherFolder && !m_controls.text->text().isEmpty() && !m_walking()) {
+        m_controls.results->clear();
+        m_summary.clear();
+        showLine();
+        ask();
+    }
 }
 
 void InstantResults::hidden() {
@@ -95,10 +104,8 @@ void InstantResults::hidden() {
 }
 
 void InstantResults::folderChanged() {
-    if (m_search && m_shown && m_startFolder() != m_folder) {
+    if (m_search && m_shown && m_startFolder() != m_folder)
         shown();
-        ask();
-    }
 }
 
 void InstantResults::ask() {
@@ -117,6 +124,7 @@ void InstantResults::ask() {
     }
     m_latest = m_search->ask(text, m_controls.smart->isChecked());
     m_pendingText = text;
+    m_pendingFolder = m_folder;
 }
 
 void InstantResults::answered(InstantAnswer answer) {
@@ -125,6 +133,7 @@ void InstantResults::answered(InstantAnswer answer) {
         return;
     m_controls.results->clear();
     m_controls.results->append(answer.outcome.results);
+    m_answeredFolder = m_pendingFolder;
     m_summary = summaryText(answer.outcome.results.size(), searchPattern(m_pendingText));
     showLine();
 }

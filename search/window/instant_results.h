@@ -63,10 +63,12 @@ private:
     bool m_shown = false;
     std::uint64_t m_latest = 0; // the number of the last question
     InstantStatus m_status;
-    std::string m_pendingText; // the text of the last question
-    std::string m_summary;     // of the last answer shown
-    QString m_line;            // what this object last wrote on the status line
-    QTimer m_clock;            // the freshness, once a second
+    std::string m_pendingText;    // the text of the last question
+    std::string m_pendingFolder;  // the folder of the last question
+    std::string m_answeredFolder; // the folder whose answer the list shows
+    std::string m_summary;        // of the last answer shown
+    QString m_line;               // what this object last wrote on the status line
+    QTimer m_clock;               // the freshness, once a second
 };
 
 } // namespace search

@@ -909,5 +909,15 @@ TEST(SearchWindowActs, InstantResultsComeFromTheIndex) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return names() == after; }, 15000)) << names().join(" ").toStdString();
     EXPECT_TRUE(status->text().startsWith(QStringLiteral("共找到  4 个文件匹配 \"*abc*.*\"")))
         << status->text().toStdString();
+
+    // Shown again on another folder: the list is that folder's, never the last one's.
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("退出")), Qt::LeftButton);
+    window.hide();
+    f.store.saveDefaultFolder(f.root + "/sub");
+    window.show();
+    const QStringList inSub = {QStringLiteral("新abc.txt"), QStringLiteral("深处abc.doc")};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return names() == inSub; }, 15000)) << names().join(" ").toStdString();
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("共找到  2 个文件匹配 \"*abc*.*\"")))
+        << status->text().toStdString();
     qunsetenv("XDG_CACHE_HOME");
 }
