@@ -5,6 +5,7 @@
 #include "search/match/file_types.h"
 #include "search/result_details.h"
 #include "search/store/program_store.h"
+#include "search/store/start_folder.h"
 #include "search/walk/folder_walk.h"
 
 #include <cerrno>
@@ -17,21 +18,6 @@
 #include <unistd.h>
 
 namespace cli {
-
-namespace {
-
-// Where a relative --exclude PATH starts from; "/" when the working folder is gone.
-std::string workingFolder() {
-    std::vector<char> buffer(4096);
-    while (!getcwd(buffer.data(), buffer.size())) {
-        if (errno != ERANGE)
-            return "/";
-        buffer.resize(buffer.size() * 2);
-    }
-    return buffer.data();
-}
-
-} // namespace
 
 int findFilesCommand(const Arguments& given) {
     const Command* command = commandNamed("find");
@@ -56,7 +42,8 @@ int findFilesCommand(const Arguments& given) {
                 command);
         request.type = *type;
     }
-    const std::string here = workingFolder();
+    // Where a relative --exclude PATH starts from; "/" when the working folder is gone.
+    const std::string here = search::workingFolder().value_or("/");
     for (const std::string& e : given.all("exclude"))
         search::addExcluded(e, here, request.excludedNames, request.excludedPaths);
     if (request.text.empty())
@@ -81,6 +68,10 @@ int findFilesCommand(const Arguments& given) {
     search::FindOutcome outcome = search::find(request, search::ProgramStore::standard());
     if (outcome.folderMissing)
         return usageError("\"" + outcome.folder + "\" is not a folder", command);
+    if (outcome.indexMissing) {
+        std::cerr << "qiaojiang-cli: the index of " << outcome.folder << " could not be made\n";
+        return 1;
+    }
     // As find does: each folder that could not be read is named, and the run is not a success.
     for (const search::UnreadableFolder& u : outcome.walk.unreadable) {
         std::cerr << "qiaojiang-cli: cannot read ";

@@ -20,7 +20,12 @@ int indexCommand(const Arguments& given) {
         return usageError("index takes one FOLDER", command);
     if (!search::isFolder(given.operands[0]))
         return usageError("\"" + given.operands[0] + "\" is not a folder", command);
-    const std::string folder = search::withOneSeparator(given.operands[0]);
+    const std::optional<std::string> absolute = search::absoluteFolder(given.operands[0]);
+    if (!absolute) {
+        std::cerr << "qiaojiang-cli: the working folder is gone: name the folder from the root\n";
+        return 1;
+    }
+    const std::string folder = *absolute;
     const std::optional<std::string> store = search::indexStore();
     if (!store) {
         std::cerr << "qiaojiang-cli: there is no home folder to keep the index in\n";

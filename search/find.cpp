@@ -11,6 +11,24 @@
 
 namespace search {
 
+namespace {
+
+// Paths under `indexed` (from the root, ending with '/') moved under `named`, the same folder.
+void fromFolderAsNamed(WalkOutcome& walk, const std::string& indexed, const std::string& named) {
+    for (SearchResult& r : walk.results) {
+        r.path.replace(0, indexed.size(), named);
+        r.nameOffset = r.nameOffset - indexed.size() + named.size();
+    }
+    for (UnreadableFolder& u : walk.unreadable) {
+        if (u.path.size() >= indexed.size())
+            u.path.replace(0, indexed.size(), named);
+        else
+            u.path = withoutSeparator(named);
+    }
+}
+
+} // namespace
+
 FindOutcome find(const FindRequest& request, const ProgramStore& store) {
     FindOutcome outcome;
     const std::string folder = request.folder.value_or(startFolder(store));
@@ -33,10 +51,19 @@ FindOutcome find(const FindRequest& request, const ProgramStore& store) {
     options.excludedNames = request.excludedNames;
     options.excludedPaths = request.excludedPaths;
     if (request.index) {
-        FreshIndex fresh = freshIndex(outcome.folder, searching);
+        // The index knows a folder from the root; the paths are given back as the walk gives
+        // them, from the folder as it was named.
+        const std::optional<std::string> indexed = absoluteFolder(outcome.folder);
+        FreshIndex fresh;
+        if (indexed)
+            fresh = freshIndex(*indexed, searching);
         outcome.indexBuilt = fresh.built;
-        if (fresh.index)
+        outcome.indexMissing = !fresh.index;
+        if (fresh.index) {
             outcome.walk = queryIndex(*fresh.index, {request.text, request.smart, options.capacity, 0});
+            if (*indexed != outcome.folder)
+                fromFolderAsNamed(outcome.walk, *indexed, outcome.folder);
+        }
         if (request.onSettled)
             request.onSettled(outcome.walk.results);
     } else {

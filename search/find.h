@@ -41,8 +41,9 @@ struct FindOutcome {
     bool folderMissing = false; // the folder is not a folder: nothing was searched
     std::string folder;         // the folder searched, with one trailing '/'
     WalkOutcome walk;
-    std::string summary;     // the summary line, as the window writes it
-    bool indexBuilt = false; // with `index`: there was none to trust, so it was built
+    std::string summary;       // the summary line, as the window writes it
+    bool indexBuilt = false;   // with `index`: there was none to trust, so it was built
+    bool indexMissing = false; // with `index`: none could be made, so nothing was searched
 };
 
 FindOutcome find(const FindRequest& request, const ProgramStore& store);

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 namespace search {
 
@@ -22,6 +24,25 @@ std::string withoutSeparator(std::string folder) {
 std::string withOneSeparator(const std::string& folder) {
     std::string f = withoutSeparator(folder);
     return f == "/" ? f : f + "/";
+}
+
+std::optional<std::string> workingFolder() {
+    std::vector<char> buffer(4096);
+    while (!getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE)
+            return std::nullopt;
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+std::optional<std::string> absoluteFolder(const std::string& folder) {
+    if (!folder.empty() && folder.front() == '/')
+        return withOneSeparator(folder);
+    const std::optional<std::string> here = workingFolder();
+    if (!here || here->empty() || here->front() != '/')
+        return std::nullopt;
+    return withOneSeparator(withOneSeparator(*here) + folder);
 }
 
 std::optional<std::string> savedStartFolder(const ProgramStore& store) {

@@ -710,6 +710,19 @@ TEST(Cli, FindFromTheIndexAgreesWithFind) {
     std::filesystem::remove_all(d.root + "/abc");
     std::filesystem::rename(d.root + "/.hidden", d.root + "/shown");
     compare("after changes");
+    // A folder named from the working folder: the same relative paths, and its index is kept.
+    for (const char* folder : {".", "sub/", "./sub/../many"}) {
+        CliRun walked =
+            run({"/usr/bin/env", "-C", d.root, QJ_CLI_PATH, "find", "--all", "-0", "hit", folder});
+        CliRun indexed = run({"/usr/bin/env", "-C", d.root, "XDG_CACHE_HOME=" + cache.root, QJ_CLI_PATH,
+                              "find", "--index", "--all", "-0", "hit", folder});
+        EXPECT_EQ(indexed.out, walked.out) << folder;
+        EXPECT_EQ(indexed.code, walked.code) << folder << indexed.err;
+        CliRun kept =
+            run({"/usr/bin/env", "-C", d.root, "XDG_CACHE_HOME=" + cache.root, QJ_CLI_PATH, "index", folder});
+        EXPECT_EQ(kept.code, 0) << folder << kept.err;
+        EXPECT_NE(kept.out.find("checked"), std::string::npos) << folder << kept.out;
+    }
     EXPECT_EQ(cliWithCache(cache.root, {"find", "--index", "x", d.root + "/none"}).code, 2);
     EXPECT_EQ(cliWithCache(cache.root, {"index", d.root + "/none"}).code, 2);
     EXPECT_EQ(cliWithCache(cache.root, {"index"}).code, 2);
