@@ -28,9 +28,10 @@ std::int64_t secondsSince(std::int64_t realtimeNs) {
 
 InstantResults::InstantResults(Controls controls, SearchOptions& options,
                                std::function<std::string()> startFolder, std::function<bool()> walking,
-                               std::function<void(const std::string&)> report, QObject* parent)
+                               std::function<void(const std::string&)> report,
+                               std::function<std::string(std::string_view)> summarize, QObject* parent)
     : QObject(parent), m_controls(controls), m_options(options), m_startFolder(std::move(startFolder)),
-      m_walking(std::move(walking)), m_report(std::move(report)) {
+      m_walking(std::move(walking)), m_report(std::move(report)), m_summarize(std::move(summarize)) {
     m_controls.box->setChecked(m_options.instantSearch());
     connect(m_controls.box, &QCheckBox::toggled, this, &InstantResults::toggled);
     connect(m_controls.text, &QLineEdit::textChanged, this, [this] { ask(); });
@@ -48,6 +49,7 @@ InstantResults::~InstantResults() = default;
 void InstantResults::toggled(bool on) {
     m_options.setInstantSearch(on);
     if (!on) {
+        m_showsAnswer = false;
         m_search.reset();
         m_folder.clear();
         m_clock.stop();
@@ -89,6 +91,7 @@ void InstantResults::shown() {
     // What the list holds was found in another folder: it goes, and the text is asked anew.
     if (otherFolder && !m_controls.text->text().isEmpty() && !m_walking()) {
         m_controls.results->clear();
+        m_showsAnswer = false;
         m_summary.clear();
         showLine();
         ask();
@@ -117,6 +120,7 @@ void InstantResults::ask() {
         ++m_latest;
         if (!m_walking()) {
             m_controls.results->clear();
+            m_showsAnswer = false;
             m_summary.clear();
             showLine();
         }
@@ -134,7 +138,21 @@ void InstantResults::answered(InstantAnswer answer) {
     m_controls.results->clear();
     m_controls.results->append(answer.outcome.results);
     m_answeredFolder = m_pendingFolder;
-    m_summary = summaryText(answer.outcome.results.size(), searchPattern(m_pendingText));
+    m_showsAnswer = true;
+    m_summary = m_summarize(searchPattern(m_pendingText));
+    showLine();
+}
+
+void InstantResults::walkStarted() {
+    m_showsAnswer = false;
+    m_summary.clear();
+    m_answeredFolder.clear();
+}
+
+void InstantResults::kindChanged() {
+    if (!m_showsAnswer || m_walking())
+        return;
+    m_summary = m_summarize(searchPattern(m_pendingText));
     showLine();
 }
 

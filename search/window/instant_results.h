@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class QCheckBox;
 class QLineEdit;
@@ -35,14 +36,21 @@ public:
         QLineEdit* status; // the status line
         ResultModel* results;
     };
+    // `summarize` words the summary of what the list shows for a pattern (the window knows the
+    // kind it narrows the list to).
     InstantResults(Controls controls, SearchOptions& options, std::function<std::string()> startFolder,
                    std::function<bool()> walking, std::function<void(const std::string&)> report,
-                   QObject* parent = nullptr);
+                   std::function<std::string(std::string_view pattern)> summarize, QObject* parent = nullptr);
     ~InstantResults() override;
 
     void shown();
     void hidden();
     void folderChanged();
+    // The walk takes the list over: what it holds is no longer an answer of the index's.
+    void walkStarted();
+    // Whether the list holds an answer of the index's, and the kind it is narrowed to changed.
+    bool showsAnswer() const { return m_showsAnswer; }
+    void kindChanged();
     // The index's state, as the status line shows it after the summary (for tests).
     QString statusText() const;
 
@@ -58,6 +66,8 @@ private:
     std::function<std::string()> m_startFolder;
     std::function<bool()> m_walking;
     std::function<void(const std::string&)> m_report;
+    std::function<std::string(std::string_view)> m_summarize;
+    bool m_showsAnswer = false;
     std::unique_ptr<InstantSearch> m_search;
     std::string m_folder; // the folder m_search holds
     bool m_shown = false;

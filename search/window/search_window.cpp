@@ -235,7 +235,8 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     setFocusProxy(查询);
     m_instant = new InstantResults(
         {即时, 智能匹配, 查询, Text1, m_results}, m_options, [this] { return m_startFolder; },
-        [this] { return searching(); }, [this](const std::string& line) { showReport(Text1, line); }, this);
+        [this] { return searching(); }, [this](const std::string& line) { showReport(Text1, line); },
+        [this](std::string_view pattern) { return shownSummary(pattern); }, this);
     connect(this, &SearchWindow::backRequested, m_instant, &InstantResults::hidden);
 
     Timer1.setInterval(100);
@@ -424,6 +425,8 @@ void SearchWindow::startSearch() {
     platform::fitText(Label1);
     mnuFindFiles->setEnabled(false);
     m_results->clear();
+    if (m_instant)
+        m_instant->walkStarted();
     showProgress(m_startFolder);
     m_waitingForResults = true;
     // The walking thread calls back only while the search waits for it, which is before this
@@ -567,7 +570,7 @@ void SearchWindow::finishSearch(const char* report) {
     if (found.size() > static_cast<std::size_t>(m_results->rowCount()))
         m_results->append(
             std::span<const SearchResult>(found).subspan(static_cast<std::size_t>(m_results->rowCount())));
-    showReport(Text1, report ? std::string(report) : shownSummary());
+    showReport(Text1, report ? std::string(report) : shownSummary(m_pattern));
     Timer1.stop();
     QApplication::beep();
     mnuFindFiles->setEnabled(true);
@@ -578,16 +581,18 @@ FileType SearchWindow::chosenType() const {
     return static_cast<FileType>(类型->currentData().toInt());
 }
 
-std::string SearchWindow::shownSummary() const {
-    return shownSummaryText(m_results->shownCount(), m_results->results().size(), m_pattern,
+std::string SearchWindow::shownSummary(std::string_view pattern) const {
+    return shownSummaryText(m_results->shownCount(), m_results->results().size(), pattern,
                             fileTypeCaption(chosenType()), chosenType() != FileType::All);
 }
 
 void SearchWindow::typeChanged() {
     m_results->setType(chosenType());
-    // What is shown of what was found, once a search has found something.
-    if (!searching() && !m_pattern.empty())
-        showReport(Text1, shownSummary());
+    // What is shown of what was found, once a search (or the index) has found something.
+    if (m_instant && m_instant->showsAnswer())
+        m_instant->kindChanged();
+    else if (!searching() && !m_pattern.empty())
+        showReport(Text1, shownSummary(m_pattern));
 }
 
 void SearchWindow::openResult(int row) {

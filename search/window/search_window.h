@@ -119,7 +119,7 @@ private:
     void openResult(int row);
     void typeChanged();
     FileType chosenType() const;
-    std::string shownSummary() const;
+    std::string shownSummary(std::string_view pattern) const;
     void moveSelected();
     void moveSeveral(const std::vector<int>& rows);
     std::vector<int> chosenRows(int row) const;

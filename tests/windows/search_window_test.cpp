@@ -919,5 +919,19 @@ TEST(SearchWindowActs, InstantResultsComeFromTheIndex) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return names() == inSub; }, 15000)) << names().join(" ").toStdString();
     EXPECT_TRUE(status->text().startsWith(QStringLiteral("共找到  2 个文件匹配 \"*abc*.*\"")))
         << status->text().toStdString();
+
+    // A kind chosen narrows the index's answer, and the summary says what is shown of it.
+    auto* kinds = window.findChild<QComboBox*>(QStringLiteral("类型"));
+    ASSERT_NE(kinds, nullptr);
+    kinds->setFocus();
+    QTest::keyClick(kinds, Qt::Key_Down); // 文档
+    EXPECT_TRUE(
+        status->text().startsWith(QStringLiteral("共找到  2 个文件匹配 \"*abc*.*\"，显示文档 2 个　　索引 ")))
+        << status->text().toStdString();
+    QTest::keyClick(kinds, Qt::Key_Down); // 图纸
+    EXPECT_TRUE(
+        status->text().startsWith(QStringLiteral("共找到  2 个文件匹配 \"*abc*.*\"，显示图纸 0 个　　索引 ")))
+        << status->text().toStdString();
+    EXPECT_EQ(list.count(), 0);
     qunsetenv("XDG_CACHE_HOME");
 }
