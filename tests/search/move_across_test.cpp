@@ -304,3 +304,20 @@ TEST(MoveAcross, AnEndInTheMiddleLeavesNothingBehind) {
 }
 
 } // namespace
+
+// A write the target refuses ends the copy with the target's reason, however often it is tried.
+TEST(CopyData, AWriteTheTargetRefusesIsTheFailure) {
+    QTemporaryDir dir;
+    const std::string from = dir.path().toStdString() + "/data.bin";
+    put(from, std::string(70000, 'q'));
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(in, 0);
+    if (out < 0)
+        GTEST_SKIP() << "no /dev/full here";
+    off_t copied = -1;
+    EXPECT_EQ(search::copyData(in, out, 70000, {}, copied), ENOSPC);
+    EXPECT_EQ(copied, 0);
+    close(in);
+    close(out);
+}
