@@ -157,8 +157,10 @@ void bringOver(const std::string& old, const std::string& now) {
     if (lstat(old.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || lstat(now.c_str(), &st) == 0)
         return;
     base::makePrivateFolders(now.substr(0, now.rfind('/')));
+    // Across file systems, or where the file system knows no rename that replaces nothing (some
+    // network and FUSE ones), the copy does it.
     if (syscall(SYS_renameat2, AT_FDCWD, old.c_str(), AT_FDCWD, now.c_str(), RENAME_NOREPLACE) == 0 ||
-        errno != EXDEV)
+        (errno != EXDEV && errno != EINVAL && errno != ENOSYS))
         return;
     const std::optional<std::string> data = readHistory(old);
     if (data && lstat(now.c_str(), &st) != 0 && base::replaceFile(now, *data, 0600))
