@@ -1,6 +1,7 @@
 #include "app/navigator.h"
 
 #include "catalogue/window/form3.h"
+#include "desktop/desktop_programs.h"
 #include "desktop/qt_dialogs.h"
 #include "desktop/shell_launcher.h"
 #include "platform/window_place.h"
@@ -12,6 +13,7 @@ namespace app {
 
 Navigator::Navigator()
     : m_launcher(std::make_unique<platform::ShellLauncher>()),
+      m_programs(std::make_unique<platform::GioDesktopPrograms>()),
       m_dialogs(std::make_unique<platform::QtDialogs>()), m_form1(std::make_unique<shell::Form1>()) {
     m_dialogs->setParent(m_form1.get());
     connect(m_form1.get(), &shell::Form1::calculatorRequested, this, &Navigator::showCalculator);
@@ -82,6 +84,7 @@ void Navigator::showSearch() {
     if (!m_search) {
         m_search =
             std::make_unique<search::SearchWindow>(search::ProgramStore::standard(), *m_launcher, *m_dialogs);
+        m_search->setDesktopPrograms(m_programs.get());
         connect(m_search.get(), &search::SearchWindow::backRequested, this,
                 [this] { backToMain(m_search.get()); });
     }

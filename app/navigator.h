@@ -11,6 +11,7 @@ class Form3;
 }
 namespace platform {
 class QtDialogs;
+class GioDesktopPrograms;
 class ShellLauncher;
 } // namespace platform
 namespace search {
@@ -60,6 +61,7 @@ private:
     void leave();
 
     std::unique_ptr<platform::ShellLauncher> m_launcher;
+    std::unique_ptr<platform::GioDesktopPrograms> m_programs;
     std::unique_ptr<platform::QtDialogs> m_dialogs;
     std::unique_ptr<shell::Form1> m_form1;
     std::unique_ptr<search::SearchWindow> m_search;

@@ -24,6 +24,9 @@ std::string shownSummaryText(std::size_t shown, std::size_t found, std::string_v
 // "用时_2.5秒": the elapsed 100 ms ticks as seconds, in single precision, shortest form.
 std::string elapsedText(int ticks);
 
+// When the program chosen under 打开方式 could not be started on the document.
+inline constexpr const char* kOpenWithFailed = "未能用所选的程序打开该文档（程序或文档已不在）";
+
 // The caption of the box that answers from the index as the user types.
 inline constexpr const char* kInstantCaption = "即时";
 

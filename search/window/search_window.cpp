@@ -16,6 +16,7 @@
 #include "search/move/follow_move.h"
 #include "search/move/move_file.h"
 #include "search/move/move_many.h"
+#include "search/open/desktop_programs.h"
 #include "search/open/document_opening.h"
 #include "search/open/path_text.h"
 #include "search/search_texts.h"
@@ -36,6 +37,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHideEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -521,11 +523,33 @@ void SearchWindow::resultMenu(const QPoint& at) {
         if (const SearchResult* r = m_results->at(row))
             m_launcher.showInFolder(r->path);
     });
+    addOpenWith(menu, row);
     menu.addAction(QString::fromUtf8(kCopyPathAction), this, [this, row] { copyPath(row); });
     QAction* move = menu.addAction(QString::fromUtf8(kMoveAction), this, &SearchWindow::moveSelected);
     move->setEnabled(!m_moving);
     const QPoint where = underMouse ? at : List1->visualRect(index).center();
     menu.exec(List1->viewport()->mapToGlobal(where));
+}
+
+// The programs the desktop knows for the document's type, its default first; one chosen opens it.
+void SearchWindow::addOpenWith(QMenu& menu, int row) {
+    const SearchResult* r = m_results->at(row);
+    if (!m_programs || !r)
+        return;
+    QMenu* with = menu.addMenu(QString::fromUtf8(kOpenWithMenu));
+    with->setObjectName(QStringLiteral("openWithMenu"));
+    with->setFont(menu.font());
+    const std::string path = r->path;
+    const std::vector<DesktopProgram> programs = m_programs->programsFor(path);
+    for (const DesktopProgram& p : programs) {
+        const QString icon = QString::fromStdString(p.icon);
+        QIcon shown = icon.startsWith(u'/') ? QIcon(icon) : QIcon::fromTheme(icon);
+        with->addAction(shown, QString::fromStdString(p.name), this, [this, id = p.id, path] {
+            if (!m_programs->openWith(id, path))
+                showReport(Text1, kOpenWithFailed);
+        });
+    }
+    with->setEnabled(!programs.empty());
 }
 
 // The path as text that names the file (not its legible form, which may name no file), and as a

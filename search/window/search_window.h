@@ -49,6 +49,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 
 namespace search {
@@ -57,6 +58,7 @@ class DirList;
 class InstantResults;
 class ResultList;
 class ResultModel;
+class DesktopPrograms;
 class Launcher;
 class SearchDialogs;
 
@@ -66,6 +68,7 @@ inline constexpr const char* kFolderOfLine = "所在文件夹：";
 inline constexpr const char* kOpenAction = "打开";
 inline constexpr const char* kShowInFolderAction = "打开所在文件夹";
 inline constexpr const char* kCopyPathAction = "复制路径";
+inline constexpr const char* kOpenWithMenu = "打开方式";
 inline constexpr const char* kMoveAction = "移动该文件到。。";
 // What a screen reader calls the controls that have no caption of their own.
 inline constexpr const char* kQueryName = "要找的文档名";
@@ -95,6 +98,8 @@ public:
         m_search.setFolderHook(std::move(hook));
     }
     bool searching() const { return m_search.searching() || m_waitingForResults; }
+    // The desktop's programs offered under 打开方式 in a result's menu; none, no such entry.
+    void setDesktopPrograms(DesktopPrograms* programs) { m_programs = programs; }
 
 signals:
     void backRequested();
@@ -134,6 +139,7 @@ private:
     void showFolderOf(int row);
     void showLastReport();
     void resultMenu(const QPoint& at);
+    void addOpenWith(QMenu& menu, int row);
     void copyPath(int row);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -141,6 +147,7 @@ private:
     SearchOptions m_options;
     Launcher& m_launcher;
     SearchDialogs& m_dialogs;
+    DesktopPrograms* m_programs = nullptr;
 
     QLabel* Label3;
     QCheckBox* 智能匹配;

@@ -935,3 +935,119 @@ TEST(SearchWindowActs, InstantResultsComeFromTheIndex) {
     EXPECT_EQ(list.count(), 0);
     qunsetenv("XDG_CACHE_HOME");
 }
+
+#include "search/open/desktop_programs.h"
+
+#include <QContextMenuEvent>
+
+namespace {
+
+// The desktop's programs as a test sets them: for .txt two editors, the default first; for
+// anything else none. Remembers what it was asked to open.
+struct FakePrograms : search::DesktopPrograms {
+    std::vector<std::string> opened;
+    bool starts = true;
+    std::vector<search::DesktopProgram> programsFor(const std::string& path) override {
+        if (!path.ends_with(".txt"))
+            return {};
+        return {{"editor-b.desktop", "编辑器乙", "accessories-text-editor"},
+                {"editor-a.desktop", "编辑器甲", ""}};
+    }
+    bool openWith(const std::string& id, const std::string& path) override {
+        opened.push_back(id + " " + path);
+        return starts;
+    }
+};
+
+QStringList actionTexts(const QMenu* menu) {
+    QStringList texts;
+    for (const QAction* a : menu->actions())
+        texts << a->text();
+    return texts;
+}
+
+// Right-clicks the line, then clicks 打开方式 in the menu that opens and `program` in its
+// submenu, by the mouse; records what each menu offered. An empty `program` only looks.
+struct OpenWithHand {
+    QStringList menu, submenu;
+    bool submenuEnabled = false;
+
+    void run(ResultLines& list, const ResultLine& line, const QString& program) {
+        QTimer::singleShot(50, [this, program] {
+            auto* top = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(top, nullptr);
+            menu = actionTexts(top);
+            QAction* with = nullptr;
+            for (QAction* a : top->actions())
+                if (a->text() == QStringLiteral("打开方式"))
+                    with = a;
+            if (!with || !with->menu()) {
+                top->close();
+                return;
+            }
+            submenuEnabled = with->isEnabled();
+            submenu = actionTexts(with->menu());
+            if (program.isEmpty() || !submenuEnabled) {
+                top->close();
+                return;
+            }
+            QTest::mouseMove(top, top->actionGeometry(with).center());
+            QTest::mouseClick(top, Qt::LeftButton, {}, top->actionGeometry(with).center());
+            QTimer::singleShot(50, [top, sub = with->menu(), program] {
+                ASSERT_TRUE(sub->isVisible());
+                for (QAction* a : sub->actions())
+                    if (a->text() == program) {
+                        QTest::mouseMove(sub, sub->actionGeometry(a).center());
+                        QTest::mouseClick(sub, Qt::LeftButton, {}, sub->actionGeometry(a).center());
+                        return;
+                    }
+                top->close();
+            });
+        });
+        // The right button's press as the window system hands it to the list.
+        const QPoint at = list.visualItemRect(line).center();
+        QTest::mousePress(list.viewport(), Qt::RightButton, {}, at);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, list.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list.viewport(), &click);
+        QTest::mouseRelease(list.viewport(), Qt::RightButton, {}, at);
+    }
+};
+
+} // namespace
+
+// 打开方式 in a result's menu lists the desktop's programs for the document's type, the default
+// first; choosing one opens that document with it and with nothing else; a document the desktop
+// has no program for shows the entry greyed, and a program that does not start is said.
+TEST(SearchWindowActs, OpenWithListsTheDesktopsProgramsAndOpensWithTheChosenOne) {
+    Fixture f;
+    FakePrograms programs;
+    f.window->setDesktopPrograms(&programs);
+    f.search(QStringLiteral("abc"));
+    ResultLines list{f.child<QAbstractItemView>("List1")};
+    const QList<ResultLine> notes = list.findItems(QStringLiteral("notes-abc.txt"));
+    const QList<ResultLine> manual = list.findItems(QStringLiteral("手册abc.pdf"));
+    ASSERT_EQ(notes.size(), 1);
+    ASSERT_EQ(manual.size(), 1);
+    const std::string path = f.root + "/notes-abc.txt";
+    const std::size_t launched = f.launcher.opened.size();
+
+    OpenWithHand hand;
+    hand.run(list, notes[0], QStringLiteral("编辑器甲"));
+    EXPECT_EQ(hand.menu, (QStringList{"打开", "打开所在文件夹", "打开方式", "复制路径", "移动该文件到。。"}));
+    EXPECT_TRUE(hand.submenuEnabled);
+    EXPECT_EQ(hand.submenu, (QStringList{"编辑器乙", "编辑器甲"}));
+    EXPECT_EQ(programs.opened, std::vector<std::string>{"editor-a.desktop " + path});
+    EXPECT_EQ(f.launcher.opened.size(), launched) << "opened with the chosen program only";
+
+    OpenWithHand none;
+    none.run(list, manual[0], {});
+    EXPECT_FALSE(none.submenuEnabled);
+    EXPECT_TRUE(none.submenu.isEmpty());
+
+    programs.starts = false;
+    OpenWithHand refused;
+    refused.run(list, notes[0], QStringLiteral("编辑器乙"));
+    ASSERT_EQ(programs.opened.size(), 2u);
+    EXPECT_EQ(programs.opened.back(), "editor-b.desktop " + path);
+    EXPECT_EQ(f.text("Text1"), QString::fromUtf8(search::kOpenWithFailed));
+}
