@@ -125,4 +125,11 @@ void QtDialogs::refuseExtension(const std::string& why) {
     box.exec();
 }
 
+void QtDialogs::tellRegistered(const std::string& what) {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("打开程序"), base::toQString(what),
+                    QMessageBox::Ok, m_parent);
+    box.setObjectName(QStringLiteral("programRegistered"));
+    box.exec();
+}
+
 } // namespace platform

@@ -22,6 +22,7 @@ public:
     std::optional<std::string> chooseProgram() override;
     std::optional<std::string> chooseMoveDestination(const std::string& from) override;
     void refuseExtension(const std::string& why) override;
+    void tellRegistered(const std::string& what) override;
     std::optional<std::string> chooseMoveFolder(const std::string& first) override;
     bool confirmOpenMany(std::size_t count) override;
 

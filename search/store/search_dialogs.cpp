@@ -1,6 +1,12 @@
 #include "search/store/search_dialogs.h"
 
+#include "search/match/file_names.h"
+
 namespace search {
+
+std::string registeredText(const std::string& extension, const std::string& program) {
+    return "已登记：." + extension + " 文档今后用 " + displayPath(program) + " 打开。";
+}
 
 RegisterResult registerThroughDialogs(const ProgramStore& store, SearchDialogs& dialogs) {
     std::optional<std::string> typed = dialogs.askExtension();
@@ -18,6 +24,9 @@ RegisterResult registerThroughDialogs(const ProgramStore& store, SearchDialogs& 
     // Said, or the next document of the type would open as if nothing had been chosen.
     if (result == RegisterResult::WriteFailed)
         dialogs.refuseExtension(store.available() ? kProgramNotSaved : kNoStoreText);
+    else if (result == RegisterResult::Written)
+        dialogs.tellRegistered(
+            registeredText(ProgramStore::cleanExtension(*typed).value_or(*typed), *program));
     return result;
 }
 

@@ -26,6 +26,8 @@ public:
         (void)first;
         return std::nullopt;
     }
+    // Tells what a registration wrote (registeredText). Nothing unless shown to the user.
+    virtual void tellRegistered(const std::string& what) { (void)what; }
     // Whether to open this many documents at once. No unless the user says so.
     virtual bool confirmOpenMany(std::size_t count) {
         (void)count;
@@ -33,10 +35,14 @@ public:
     }
 };
 
+// "已登记：.pdf 文档今后用 /usr/bin/okular 打开。": the extension as registered, the program as a
+// legible path.
+std::string registeredText(const std::string& extension, const std::string& program);
+
 // Registering a program: the extension prompt, then the program dialog, then the store. An
 // empty or cancelled prompt asks nothing more; an extension that cannot be registered is refused
 // with its reason; a cancelled program dialog writes nothing, so an earlier registration is never
-// lost to it.
+// lost to it; what was written is told.
 RegisterResult registerThroughDialogs(const ProgramStore& store, SearchDialogs& dialogs);
 
 } // namespace search

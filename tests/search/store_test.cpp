@@ -86,8 +86,9 @@ struct FakeDialogs : search::SearchDialogs {
         return program;
     }
     std::optional<std::string> chooseMoveDestination(const std::string&) override { return destination; }
-    std::vector<std::string> refusals;
+    std::vector<std::string> refusals, told;
     void refuseExtension(const std::string& why) override { refusals.push_back(why); }
+    void tellRegistered(const std::string& what) override { told.push_back(what); }
 };
 
 TEST(Registration, CancelledDialogsWriteNothing) {
@@ -103,9 +104,12 @@ TEST(Registration, CancelledDialogsWriteNothing) {
     d.program = std::nullopt;
     EXPECT_EQ(search::registerThroughDialogs(s.store, d), search::RegisterResult::NoProgram);
     EXPECT_EQ(s.store.registeredProgram("pdf"), "/usr/bin/evince") << "a cancelled dialog loses nothing";
-    d.program = "/usr/bin/okular";
+    EXPECT_TRUE(d.told.empty()) << "nothing registered, nothing told";
+    d.extension = " ..PDF ";
+    d.program = "/opt/阅读器/okular";
     EXPECT_EQ(search::registerThroughDialogs(s.store, d), search::RegisterResult::Written);
-    EXPECT_EQ(s.store.registeredProgram("pdf"), "/usr/bin/okular");
+    EXPECT_EQ(s.store.registeredProgram("pdf"), "/opt/阅读器/okular");
+    EXPECT_EQ(d.told, std::vector<std::string>{"已登记：.PDF 文档今后用 /opt/阅读器/okular 打开。"});
 }
 
 TEST(DefaultFolder, SavedReadBackOrHome) {
