@@ -203,6 +203,52 @@ struct Chunk {
 
 } // namespace
 
+namespace {
+
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Which folders a walk leaving out the query's folders would not enter (none when it leaves out
+// none): one of those named, one that is a folder left out by its path, and all inside them; the
+// indexed folder itself never. A folder comes after the one that holds it.
+std::vector<char> foldersLeftOut(const IndexView& view, const IndexQuery& query) {
+    std::vector<std::string> names;
+    for (const std::string& name : query.excludedNames)
+        if (!name.empty())
+            names.emplace_back(name);
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ids;
+    for (const std::string& path : query.excludedPaths) {
+        struct stat st;
+        if (!path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            ids.emplace_back(st.st_dev, st.st_ino);
+    }
+    if (names.empty() && ids.empty())
+        return {};
+    std::vector<char> out(view.folderCount(), 0);
+    for (std::uint32_t f = 0; f < view.folderCount(); ++f) {
+        const FolderRecord& record = view.folder(f);
+        if (record.parent == kNoParent || record.parent >= f)
+            continue;
+        if (out[record.parent]) {
+            out[f] = 1;
+            continue;
+        }
+        const std::string_view name = view.folderName(f);
+        const bool named = std::any_of(names.begin(), names.end(), [&](const std::string& e) {
+            return e.size() == name.size() &&
+                   std::equal(e.begin(), e.end(), name.begin(),
+                              [](char a, char b) { return lowerAscii(a) == lowerAscii(b); });
+        });
+        const bool opened = (record.flags & kFolderOpened) != 0 && record.error == 0;
+        out[f] = named || (opened && std::find(ids.begin(), ids.end(),
+                                               std::pair{record.device, record.inode}) != ids.end());
+    }
+    return out;
+}
+
+} // namespace
+
 WalkOutcome queryIndex(const FolderIndex& index, const IndexQuery& query,
                        const std::atomic<bool>* cancelled) {
     WalkOutcome outcome;
@@ -211,6 +257,8 @@ WalkOutcome queryIndex(const FolderIndex& index, const IndexQuery& query,
     const bool plain = !query.smart && query.text.find_first_of("*?") == std::string::npos;
     const PlainMatch plainMatch(query.text, matcher);
     const unsigned threads = query.threads == 0 ? queryThreads() : query.threads;
+    const std::vector<char> leftOut = foldersLeftOut(view, query);
+    const auto isLeftOut = [&](std::uint32_t f) { return !leftOut.empty() && leftOut[f]; };
 
     // Runs of about equal numbers of names, several for each thread so that a thread that ends
     // early takes another; the first runs are small, since a common text fills the store there.
@@ -246,6 +294,8 @@ WalkOutcome queryIndex(const FolderIndex& index, const IndexQuery& query,
             Chunk& chunk = chunks[c];
             std::size_t looked = 0;
             for (std::uint32_t f = chunk.begin; f < chunk.end && chunk.hits.size() < enough; ++f) {
+                if (isLeftOut(f))
+                    continue;
                 const bool plainNames = (view.folder(f).flags & kFolderPlainNames) != 0;
                 if (plain && plainNames && !plainMatch.empty()) {
                     plainMatch.scanPlainFolder(view.filesRegion(f), [&](std::string_view name) {
@@ -298,13 +348,14 @@ WalkOutcome queryIndex(const FolderIndex& index, const IndexQuery& query,
     const std::vector<std::uint32_t>& unreadable = index.unreadable();
     std::size_t nextUnreadable = 0;
     const auto tellUnreadableBefore = [&](std::uint32_t folder) {
-        while (nextUnreadable < unreadable.size() && unreadable[nextUnreadable] < folder) {
+        for (; nextUnreadable < unreadable.size() && unreadable[nextUnreadable] < folder; ++nextUnreadable) {
+            if (isLeftOut(unreadable[nextUnreadable]))
+                continue;
             std::string path = view.folderPath(unreadable[nextUnreadable]);
             if (path.size() > 1)
                 path.pop_back();
             outcome.unreadable.push_back(
                 {std::move(path), static_cast<int>(view.folder(unreadable[nextUnreadable]).error)});
-            ++nextUnreadable;
         }
     };
     std::uint32_t pathOf = kNoParent;

@@ -58,6 +58,10 @@ struct IndexQuery {
     std::size_t capacity = kResultCapacity;
     // Threads that match names, the calling one among them; 0 lets the query choose.
     unsigned threads = 0;
+    // Folders never entered, as WalkOptions takes them: their files and the folders inside them
+    // are passed over, as a walk told to leave them out would.
+    std::vector<std::string> excludedNames = {};
+    std::vector<std::string> excludedPaths = {};
 };
 
 // The files whose names match, exactly as a walk of the tree the index holds would give them: the

@@ -190,8 +190,16 @@ void InstantSearch::open(const std::string& folder) {
 }
 
 std::uint64_t InstantSearch::ask(const std::string& text, bool smart, std::size_t capacity) {
+    IndexQuery query;
+    query.text = text;
+    query.smart = smart;
+    query.capacity = capacity;
+    return ask(std::move(query));
+}
+
+std::uint64_t InstantSearch::ask(IndexQuery query) {
     std::lock_guard lock(m_state->mutex);
-    m_state->question = IndexQuery{text, smart, capacity, 0};
+    m_state->question = std::move(query);
     m_state->cancel = true;
     m_state->wake.notify_all();
     return ++m_state->asked;

@@ -47,6 +47,8 @@ public:
     // Asks for the results of a text; the number the answer will carry. A query still running for
     // an earlier text is cancelled and never answered.
     std::uint64_t ask(const std::string& text, bool smart, std::size_t capacity = kResultCapacity);
+    // The same for a whole query (with folders left out).
+    std::uint64_t ask(IndexQuery query);
     // Lets the watches and the index go (the box turned off, the window hidden); the kept file stays.
     void close();
 

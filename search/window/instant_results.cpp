@@ -126,7 +126,11 @@ void InstantResults::ask() {
         }
         return;
     }
-    m_latest = m_search->ask(text, m_controls.smart->isChecked());
+    IndexQuery query;
+    query.text = text;
+    query.smart = m_controls.smart->isChecked();
+    m_options.excludedForWalk(query.excludedNames, query.excludedPaths);
+    m_latest = m_search->ask(std::move(query));
     m_pendingText = text;
     m_pendingFolder = m_folder;
 }

@@ -51,6 +51,8 @@ public:
     // Whether the list holds an answer of the index's, and the kind it is narrowed to changed.
     bool showsAnswer() const { return m_showsAnswer; }
     void kindChanged();
+    // The folders left out changed: the text is asked again.
+    void exclusionsChanged() { ask(); }
     // The index's state, as the status line shows it after the summary (for tests).
     QString statusText() const;
 

@@ -24,6 +24,7 @@
 #include "search/store/start_folder.h"
 #include "search/walk/volumes.h"
 #include "search/window/dir_list.h"
+#include "search/window/excluded_dialog.h"
 #include "search/window/grown_layout.h"
 #include "search/window/instant_results.h"
 #include "search/window/result_list.h"
@@ -261,6 +262,14 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     connect(Drive1, &QComboBox::activated, this, &SearchWindow::driveChanged);
     connect(类型, &QComboBox::currentIndexChanged, this, &SearchWindow::typeChanged);
     connect(Dir1, &DirList::folderChanged, this, &SearchWindow::folderChanged);
+    Dir1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Dir1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        menu.setObjectName(QStringLiteral("folderMenu"));
+        menu.setFont(face("宋体", 11));
+        menu.addAction(QString::fromUtf8(kExcludedMenuAction), this, &SearchWindow::editExcludedFolders);
+        menu.exec(Dir1->viewport()->mapToGlobal(at));
+    });
     platform::fitAllTexts(this);
     platform::showFocusFrames(this);
     // Larger than designed when the user makes it so (the list shows more lines and the columns
@@ -437,6 +446,7 @@ void SearchWindow::startSearch() {
     WalkOptions walk;
     walk.smart = 智能匹配->isChecked();
     walk.type = chosenType();
+    m_options.excludedForWalk(walk.excludedNames, walk.excludedPaths);
     m_search.start(m_startFolder, text, std::move(walk), [this] {
         QMetaObject::invokeMethod(
             this, [this] { finishSearch(); }, Qt::QueuedConnection);
@@ -550,6 +560,16 @@ void SearchWindow::addOpenWith(QMenu& menu, int row) {
         });
     }
     with->setEnabled(!programs.empty());
+}
+
+// The list takes effect from the next search; the instant results are asked again at once.
+void SearchWindow::editExcludedFolders() {
+    ExcludedFoldersDialog dialog(m_options.excludedFolders(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_options.setExcludedFolders(dialog.folders());
+    if (m_instant)
+        m_instant->exclusionsChanged();
 }
 
 // The path as text that names the file (not its legible form, which may name no file), and as a

@@ -100,6 +100,8 @@ public:
     bool searching() const { return m_search.searching() || m_waitingForResults; }
     // The desktop's programs offered under 打开方式 in a result's menu; none, no such entry.
     void setDesktopPrograms(DesktopPrograms* programs) { m_programs = programs; }
+    // The dialog of the folders left out (the folder picker's menu opens it).
+    void editExcludedFolders();
 
 signals:
     void backRequested();

@@ -266,6 +266,51 @@ TEST_F(IndexTest, AnUnreadableFolderIsNamedAsTheWalkNamesIt) {
     expectAgrees(index, "made readable");
 }
 
+// Folders left out by name (in any ASCII case) and by path: the index passes over them, their
+// files and all inside them (an unreadable folder there is named by neither), as the walk does;
+// the indexed folder itself is searched even when its own name or path is on the list.
+TEST_F(IndexTest, FoldersLeftOutAreLeftOutAsTheWalkLeavesThemOut) {
+    addTree();
+    add("node_modules/x7.txt");
+    add("sub/Node_Modules/x8.txt");
+    add("other/axc/x9.txt");
+    if (geteuid() != 0)
+        fs::permissions(root + "other/y/z", fs::perms::none);
+    auto index = build();
+    ASSERT_TRUE(index);
+    const std::string self = root.substr(0, root.size() - 1);
+    const std::string selfName = self.substr(self.rfind('/') + 1);
+    struct Exclusion {
+        std::vector<std::string> names, paths;
+    };
+    const Exclusion cases[] = {
+        {{"NODE_modules", "y"}, {}},
+        {{}, {root + "many", root + "sub/deep", root + "gone"}},
+        {{"deep", selfName}, {self, root + "other"}},
+        {{"axc.txt", "sub"}, {root + "a.txt"}}, // a file's name or path leaves nothing out
+    };
+    for (const Exclusion& e : cases)
+        for (const Search& s : {kSearches[0], Search{"x", false, SIZE_MAX}, Search{"x", false, 3}}) {
+            std::atomic<bool> going{true};
+            search::WalkOptions options;
+            options.capacity = s.capacity;
+            options.excludedNames = e.names;
+            options.excludedPaths = e.paths;
+            search::IndexQuery query;
+            query.text = s.text;
+            query.capacity = s.capacity;
+            query.excludedNames = e.names;
+            query.excludedPaths = e.paths;
+            const Answer walked = answerOf(search::walkFolders(root, s.text, going, options));
+            EXPECT_EQ(answerOf(search::queryIndex(*index, query)), walked)
+                << (e.names.empty() ? e.paths[0] : e.names[0]) << ", text \"" << s.text << "\"";
+            if (s.capacity == SIZE_MAX) {
+                EXPECT_NE(walked, walk(root, s)) << "the case leaves something out";
+            }
+        }
+    fs::permissions(root + "other/y/z", fs::perms::owner_all);
+}
+
 // The watches vouch for the folders they heard nothing of; a folder beyond the budget, or one they
 // heard of, is looked at; after an overflow nothing is trusted.
 TEST_F(IndexTest, WatchesVouchOnlyForWhatTheyHeardNothingOf) {

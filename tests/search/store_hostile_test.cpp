@@ -414,3 +414,30 @@ TEST(HostileMove, DestinationsInFoldersWithGbkNamesKeepTheirBytes) {
 }
 
 } // namespace
+
+// The folders left out come back byte for byte, whatever bytes their names hold (a name in GBK,
+// a byte that is no UTF-8, a newline, INI's own = ; and quotes); the common ones until the user
+// sets a list, and an empty list stays empty. What the list cannot hold is dropped.
+TEST(HostileStore, FoldersLeftOutSurviveWithAnyBytes) {
+    QTemporaryDir d;
+    const std::string file = d.path().toStdString() + "/qiaojiang.conf";
+    EXPECT_EQ(search::SearchOptions(file).excludedFolders(), search::SearchOptions::defaultExcludedFolders());
+    const std::vector<std::string> odd = {"\xb9\xa4\xb3\xcc", "/mnt/\xff\xfe dir", "a\nb=c;\"d\"", "/",
+                                          "node_modules",     "$RECYCLE.BIN",      "/srv/old/"};
+    {
+        search::SearchOptions options(file);
+        std::vector<std::string> given = odd;
+        given.insert(given.end(), {"", ".", "..", "a/b", std::string("x\0y", 3), "node_modules"});
+        options.setExcludedFolders(given);
+        EXPECT_EQ(options.excludedFolders(), odd);
+    }
+    search::SearchOptions again(file);
+    EXPECT_EQ(again.excludedFolders(), odd);
+    std::vector<std::string> names, paths;
+    again.excludedForWalk(names, paths);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"\xb9\xa4\xb3\xcc", "a\nb=c;\"d\"", "node_modules", "$RECYCLE.BIN"}));
+    EXPECT_EQ(paths, (std::vector<std::string>{"/mnt/\xff\xfe dir", "/", "/srv/old"}));
+    again.setExcludedFolders({});
+    EXPECT_TRUE(search::SearchOptions(file).excludedFolders().empty());
+}

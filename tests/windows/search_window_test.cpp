@@ -6,16 +6,20 @@
 #include "search/store/search_dialogs.h"
 #include "search/store/start_folder.h"
 #include "search/window/dir_list.h"
+#include "search/window/excluded_dialog.h"
 #include "search/window/search_window.h"
 #include "text_fit_check.h"
 
 #include "result_lines.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 
 #include <QListView>
 #include <QMimeData>
@@ -1050,4 +1054,133 @@ TEST(SearchWindowActs, OpenWithListsTheDesktopsProgramsAndOpensWithTheChosenOne)
     ASSERT_EQ(programs.opened.size(), 2u);
     EXPECT_EQ(programs.opened.back(), "editor-b.desktop " + path);
     EXPECT_EQ(f.text("Text1"), QString::fromUtf8(search::kOpenWithFailed));
+}
+
+namespace {
+
+// Runs `act` on the dialog of the folders left out once it is up.
+void onExcludedDialog(std::function<void(search::ExcludedFoldersDialog&)> act) {
+    QTimer::singleShot(100, [act] {
+        auto* dialog = qobject_cast<search::ExcludedFoldersDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        act(*dialog);
+    });
+}
+
+void clickLine(search::ExcludedFoldersDialog& dialog, const QString& text) {
+    auto* list = dialog.findChild<QListWidget*>(QStringLiteral("excludedList"));
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
+}
+
+} // namespace
+
+// A name typed into the prompt and a name of any bytes are added, once each; a line chosen with
+// the mouse is removed; the list shows each legibly and gives back its bytes.
+TEST(ExcludedFoldersDialog, AddsAndRemovesByHand) {
+    const std::string gbk = "\xb9\xa4\xb3\xcc"; // 工程 in GBK
+    std::vector<std::optional<std::string>> answers = {gbk, gbk, std::nullopt};
+    search::ExcludedFoldersDialog dialog({".git", "/srv/old"}, nullptr, {}, [&](QWidget*) {
+        auto a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    });
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* remove = dialog.findChild<QPushButton*>(QStringLiteral("remove"));
+    EXPECT_FALSE(remove->isEnabled()) << "nothing chosen to remove";
+    QTimer::singleShot(100, [] {
+        auto* prompt = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(prompt, nullptr);
+        QTest::keyClicks(prompt->focusWidget(), QStringLiteral("  build  "));
+        QTest::keyClick(prompt->focusWidget(), Qt::Key_Return);
+    });
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("addName")), Qt::LeftButton);
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("addFolder")), Qt::LeftButton);
+    EXPECT_EQ(dialog.folders(), (std::vector<std::string>{".git", "/srv/old", "build", gbk}));
+    clickLine(dialog, QStringLiteral("/srv/old"));
+    ASSERT_TRUE(remove->isEnabled());
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(dialog.folders(), (std::vector<std::string>{".git", "build", gbk}));
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// The common folders are left out of a search at first; the dialog opened from the folder
+// picker's menu takes one off the list (确定 by Enter) and the next search enters it; Esc leaves
+// the list as it was. The instant results leave out the same folders.
+TEST(SearchWindowActs, FoldersLeftOutAreEditedFromThePicker) {
+    QTemporaryDir config, cache;
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+    const std::string file = config.path().toStdString() + "/qiaojiang/qiaojiang.conf";
+    Fixture f;
+    for (const char* p : {"/node_modules/pkg/dep-abc.js", "/.git/x/abc.pack", "/sub/NODE_MODULES/b-abc.js"}) {
+        fs::create_directories(fs::path(f.root + p).parent_path());
+        std::ofstream(f.root + p) << "x";
+    }
+    search::SearchWindow window(f.store, f.launcher, f.dialogs, search::SearchOptions(file));
+    window.show();
+    auto* text = window.findChild<QLineEdit*>(QStringLiteral("查询"));
+    ResultLines list{window.findChild<QAbstractItemView*>(QStringLiteral("List1"))};
+    const auto names = [&] {
+        QStringList shown;
+        for (int i = 0; i < list.count(); ++i)
+            shown << list.item(i).text();
+        return shown;
+    };
+    const auto search = [&] {
+        QSignalSpy done(&window, &search::SearchWindow::searchFinished);
+        text->setText(QStringLiteral("abc"));
+        QTest::keyClick(text, Qt::Key_Return);
+        EXPECT_TRUE(done.wait(15000));
+        return names();
+    };
+    const QStringList common = {QStringLiteral("README-abc"), QStringLiteral("notes-abc.txt"),
+                                QStringLiteral("手册abc.pdf"), QStringLiteral("深处abc.doc")};
+    EXPECT_EQ(search(), common);
+    // From the index: the same folders left out, before and after the list changes.
+    auto* box = window.findChild<QCheckBox*>(QStringLiteral("即时"));
+    const auto fromIndex = [&](const QStringList& expected) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        ASSERT_TRUE(box->isChecked());
+        text->clear();
+        QTest::keyClicks(text, QStringLiteral("abc"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return names() == expected; }, 15000))
+            << names().join(" ").toStdString();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    };
+    fromIndex(common);
+
+    auto* picker = window.findChild<QAbstractItemView*>(QStringLiteral("Dir1"));
+    ASSERT_NE(picker, nullptr);
+    const auto openDialog = [&] {
+        chooseInMenu(QString::fromUtf8(search::kExcludedMenuAction));
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(20, 10),
+                               picker->viewport()->mapToGlobal(QPoint(20, 10)));
+        QApplication::sendEvent(picker->viewport(), &menu);
+    };
+    onExcludedDialog([](search::ExcludedFoldersDialog& d) {
+        clickLine(d, QStringLiteral(".git"));
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("remove")), Qt::LeftButton);
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    openDialog();
+    EXPECT_EQ(search::SearchOptions(file).excludedFolders(), search::SearchOptions::defaultExcludedFolders());
+    onExcludedDialog([](search::ExcludedFoldersDialog& d) {
+        clickLine(d, QStringLiteral("node_modules"));
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("remove")), Qt::LeftButton);
+        QTest::keyClick(d.findChild<QListWidget*>(QStringLiteral("excludedList")), Qt::Key_Return);
+    });
+    openDialog();
+    EXPECT_EQ(search::SearchOptions(file).excludedFolders(),
+              (std::vector<std::string>{".git", "$RECYCLE.BIN", "System Volume Information"}));
+    const QStringList entered = {QStringLiteral("README-abc"),  QStringLiteral("notes-abc.txt"),
+                                 QStringLiteral("手册abc.pdf"), QStringLiteral("dep-abc.js"),
+                                 QStringLiteral("深处abc.doc"), QStringLiteral("b-abc.js")};
+    EXPECT_EQ(search(), entered);
+
+    fromIndex(entered);
+    qunsetenv("XDG_CACHE_HOME");
 }
