@@ -425,9 +425,10 @@ TEST(Cli, OptionsAnywhereAndHelpForEachCommand) {
              {"find", "--help"}, {"find", "-h"}, {"help", "find"}, {"find", "x", "-h"}}) {
         CliRun help = cli(asked);
         EXPECT_EQ(help.code, 0) << asked[1];
-        EXPECT_EQ(help.out.rfind("usage: qiaojiang-cli find [--smart] [-0] [--all] [--index] [--long] [--type TYPE] "
-                                 "[--exclude NAME|PATH ...] TEXT [FOLDER]\n",
-                                 0),
+        EXPECT_EQ(help.out.rfind(
+                      "usage: qiaojiang-cli find [--smart] [-0] [--all] [--index] [--long] [--type TYPE] "
+                      "[--exclude NAME|PATH ...] TEXT [FOLDER]\n",
+                      0),
                   0u)
             << help.out;
         EXPECT_NE(help.out.find("-0, --print0"), std::string::npos);
@@ -508,7 +509,8 @@ TEST(Cli, FindLongTypeAndExclude) {
                   .out,
               d.root + "/a/轴承座.DWG\n");
     EXPECT_EQ(cli({"find", "--exclude"}).code, 2);
-    EXPECT_EQ(cli({"find", "--index", "--type", "图纸", "轴承座", d.root}).code, 2) << "the index keeps names alone";
+    EXPECT_EQ(cli({"find", "--index", "--type", "图纸", "轴承座", d.root}).code, 2)
+        << "the index keeps names alone";
 }
 
 // --json: the rows with letter, caption, text, number and whether given; a refusal as an object;

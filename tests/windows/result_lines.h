@@ -9,6 +9,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 struct ResultLine {
     int row = -1;
@@ -25,6 +26,13 @@ struct ResultLines {
     ResultLine item(int row) const { return {row, view}; }
     int row(const ResultLine& line) const { return line.row; }
     QRect visualItemRect(const ResultLine& line) const { return view->visualRect(line.index()); }
+    // The names the list shows, in its order.
+    QStringList texts() const {
+        QStringList shown;
+        for (int r = 0; r < count(); ++r)
+            shown << item(r).text();
+        return shown;
+    }
     QList<ResultLine> findItems(const QString& text) const {
         QList<ResultLine> found;
         for (int r = 0; r < count(); ++r)

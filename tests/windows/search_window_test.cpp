@@ -890,12 +890,7 @@ TEST(SearchWindowActs, InstantResultsComeFromTheIndex) {
     auto* text = window.findChild<QLineEdit*>(QStringLiteral("查询"));
     auto* status = window.findChild<QLineEdit*>(QStringLiteral("Text1"));
     ResultLines list{window.findChild<QAbstractItemView*>(QStringLiteral("List1"))};
-    const auto names = [&] {
-        QStringList shown;
-        for (int i = 0; i < list.count(); ++i)
-            shown << list.item(i).text();
-        return shown;
-    };
+    const auto names = [&] { return list.texts(); };
     QTest::keyClicks(text, QStringLiteral("ab"));
     const QStringList walked = {QStringLiteral("README-abc"), QStringLiteral("notes-abc.txt"),
                                 QStringLiteral("手册abc.pdf"), QStringLiteral("深处abc.doc")};
@@ -1124,12 +1119,7 @@ TEST(SearchWindowActs, FoldersLeftOutAreEditedFromThePicker) {
     window.show();
     auto* text = window.findChild<QLineEdit*>(QStringLiteral("查询"));
     ResultLines list{window.findChild<QAbstractItemView*>(QStringLiteral("List1"))};
-    const auto names = [&] {
-        QStringList shown;
-        for (int i = 0; i < list.count(); ++i)
-            shown << list.item(i).text();
-        return shown;
-    };
+    const auto names = [&] { return list.texts(); };
     const auto search = [&] {
         QSignalSpy done(&window, &search::SearchWindow::searchFinished);
         text->setText(QStringLiteral("abc"));
