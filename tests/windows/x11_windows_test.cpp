@@ -99,6 +99,23 @@ void click(QWidget* window, const char* button) {
         waitForWindowManager(window, false);
 }
 
+// Starts the program's windows as a hand does: the main window, the calculator and back, the
+// search window and back; each window with the name of its button that goes back (none for the
+// main window).
+std::vector<std::pair<QWidget*, const char*>> everyWindow(app::Navigator& nav) {
+    nav.start();
+    settle(nav.mainWindow());
+    std::vector<std::pair<QWidget*, const char*>> windows = {{nav.mainWindow(), nullptr}};
+    click(nav.mainWindow(), "存储器");
+    windows.emplace_back(nav.calculatorWindow(), "Command1");
+    click(nav.calculatorWindow(), "Command1");
+    click(nav.mainWindow(), "查找按钮");
+    windows.emplace_back(nav.searchWindow(), "退出");
+    click(nav.searchWindow(), "退出");
+    settle(nav.mainWindow());
+    return windows;
+}
+
 // What a pager, a key binding or a double click on the title asks of the window manager.
 void askForState(xcb_connection_t* c, QWidget* w, const char* state1, const char* state2) {
     xcb_client_message_event_t message;
@@ -224,16 +241,7 @@ TEST(OnX11, EveryControlCanBeReachedOnASmallScreen) {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server";
     app::Navigator nav;
-    nav.start();
-    settle(nav.mainWindow());
-    std::vector<std::pair<QWidget*, const char*>> windows = {{nav.mainWindow(), nullptr}};
-    click(nav.mainWindow(), "存储器");
-    windows.emplace_back(nav.calculatorWindow(), "Command1");
-    click(nav.calculatorWindow(), "Command1");
-    click(nav.mainWindow(), "查找按钮");
-    windows.emplace_back(nav.searchWindow(), "退出");
-    click(nav.searchWindow(), "退出");
-    settle(nav.mainWindow());
+    const std::vector<std::pair<QWidget*, const char*>> windows = everyWindow(nav);
 
     for (auto [window, back] : windows) {
         const std::string name = window->objectName().toStdString();
@@ -310,16 +318,7 @@ TEST(OnX11, NoWindowCanBeMaximized) {
     xcb_connection_t* c = x11();
     ASSERT_NE(c, nullptr);
     app::Navigator nav;
-    nav.start();
-    settle(nav.mainWindow());
-    std::vector<std::pair<QWidget*, const char*>> windows = {{nav.mainWindow(), nullptr}};
-    click(nav.mainWindow(), "存储器");
-    windows.emplace_back(nav.calculatorWindow(), "Command1");
-    click(nav.calculatorWindow(), "Command1");
-    click(nav.mainWindow(), "查找按钮");
-    windows.emplace_back(nav.searchWindow(), "退出");
-    click(nav.searchWindow(), "退出");
-    settle(nav.mainWindow());
+    const std::vector<std::pair<QWidget*, const char*>> windows = everyWindow(nav);
     constexpr uint32_t kMwmFunctionMaximize = 1u << 4, kMwmDecorationMaximize = 1u << 6;
     for (auto [window, back] : windows) {
         const std::string name = window->objectName().toStdString();
