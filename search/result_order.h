@@ -24,8 +24,9 @@ struct ResultSort {
 
 // The indices into `results` of those of `type`, sorted as asked. Stable either way: results
 // that sort alike stay in the walk's order, also in the reverse order. Names compare by their
-// legible form, letters A to Z without regard to case; folders by their path; an unknown size or
-// time comes before every known one.
+// legible form without regard to case, Han characters after all others and among themselves by
+// their reading (阿 before 八 before 中), as a Chinese file manager lists them; folders by their
+// path; an unknown size or time comes before every known one.
 std::vector<std::size_t> shownOrder(std::span<const SearchResult> results, FileType type, ResultSort sort);
 
 // Whether result `a` comes before result `b` (indices into `results`) in the sort's order, ties

@@ -215,4 +215,20 @@ TEST(ResultOrder, SortsStablyEitherWayAndNarrowsToAKind) {
     }
 }
 
+// Names as a Chinese file manager lists them: Latin letters without regard to case first, then
+// Han characters by their reading, a shorter reading before a longer one, characters of one
+// reading in an order of their own.
+TEST(ResultOrder, NamesSortByTheirReading) {
+    std::vector<search::SearchResult> found;
+    for (const char* name : {"中.pdf", "白.pdf", "b.pdf", "爸.pdf", "A.pdf", "八.pdf", "八a.pdf", "阿.pdf"})
+        found.push_back({std::string("/d/") + name, 3, name, 1, 1});
+    const std::vector<std::size_t> byName = {4, 2, 7, 5, 6, 3, 1, 0}; // A b 阿 八 八a 爸 白 中
+    EXPECT_EQ(search::shownOrder(found, search::FileType::All, {search::ResultColumn::Name, false}), byName);
+    EXPECT_EQ(search::shownOrder(found, search::FileType::All, {search::ResultColumn::Name, true}),
+              std::vector<std::size_t>(byName.rbegin(), byName.rend()));
+    for (std::size_t i = 0; i + 1 < byName.size(); ++i)
+        EXPECT_TRUE(search::sortsBefore(found, byName[i], byName[i + 1], {search::ResultColumn::Name, false}))
+            << found[byName[i]].displayName;
+}
+
 } // namespace
