@@ -1,8 +1,11 @@
 #include "search/walk/folder_walk.h"
 
+#include "search/result_details.h"
+
 #include "base/file_io.h"
 #include "search/match/file_names.h"
 #include "search/match/name_match.h"
+#include "search/result_details.h"
 #include "search/walk/folder_listing.h"
 
 #include <dirent.h>
@@ -82,18 +85,6 @@ struct Match {
     std::int64_t size = -1;
     std::int64_t modified = 0;
 };
-
-// The size and time of a match, read in its folder by name: those of the file a link leads to,
-// else of the entry itself. Left unknown when neither can be read (the file went meanwhile).
-void readDetails(int folderFd, Match& match) {
-    struct statx stx;
-    const unsigned mask = STATX_SIZE | STATX_MTIME;
-    if (statx(folderFd, match.name.c_str(), AT_STATX_DONT_SYNC, mask, &stx) != 0 &&
-        statx(folderFd, match.name.c_str(), AT_STATX_DONT_SYNC | AT_SYMLINK_NOFOLLOW, mask, &stx) != 0)
-        return;
-    match.size = static_cast<std::int64_t>(stx.stx_size);
-    match.modified = stx.stx_mtime.tv_sec;
-}
 
 char asciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -662,7 +653,8 @@ private:
                 node.matches.push_back({std::move(name), std::move(legible)});
             }
             if (m_options.details)
-                readDetails(fd, node.matches.back());
+                readDetails(fd, node.matches.back().name.c_str(), node.matches.back().size,
+                            node.matches.back().modified);
             if (node.matches.size() > m_options.capacity)
                 break; // more than the store can take ends the walk anyway
         }

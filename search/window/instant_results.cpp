@@ -4,6 +4,7 @@
 #include "base/qt_text.h"
 #include "search/index/kept_index.h"
 #include "search/match/name_match.h"
+#include "search/result_details.h"
 #include "search/search_texts.h"
 #include "search/store/options.h"
 #include "search/window/result_model.h"
@@ -13,6 +14,9 @@
 #include <QPointer>
 
 #include <time.h>
+
+#include <algorithm>
+#include <thread>
 
 namespace search {
 
@@ -44,7 +48,9 @@ InstantResults::InstantResults(Controls controls, SearchOptions& options,
     });
 }
 
-InstantResults::~InstantResults() = default;
+InstantResults::~InstantResults() {
+    m_detailsWanted->store(0);
+}
 
 void InstantResults::toggled(bool on) {
     m_options.setInstantSearch(on);
@@ -131,6 +137,7 @@ void InstantResults::ask() {
     query.smart = m_controls.smart->isChecked();
     m_options.excludedForWalk(query.excludedNames, query.excludedPaths);
     m_latest = m_search->ask(std::move(query));
+    m_detailsWanted->store(0);
     m_pendingText = text;
     m_pendingFolder = m_folder;
 }
@@ -145,9 +152,29 @@ void InstantResults::answered(InstantAnswer answer) {
     m_showsAnswer = true;
     m_summary = m_summarize(searchPattern(m_pendingText));
     showLine();
+    readDetailsLater(answer.number);
+}
+
+void InstantResults::readDetailsLater(std::uint64_t number) {
+    std::vector<SearchResult> results = m_controls.results->results();
+    if (std::all_of(results.begin(), results.end(), [](const SearchResult& r) { return r.hasDetails(); }))
+        return;
+    m_detailsWanted->store(number);
+    QPointer<InstantResults> self(this);
+    std::thread([self, wanted = m_detailsWanted, number, results = std::move(results)]() mutable {
+        readMissingDetails(results, [&] { return wanted->load() == number; });
+        if (wanted->load() != number)
+            return;
+        auto read = std::make_shared<std::vector<SearchResult>>(std::move(results));
+        base::postToApplication([self, read, number] {
+            if (self && self->m_showsAnswer && self->m_latest == number)
+                self->m_controls.results->fillDetails(*read);
+        });
+    }).detach();
 }
 
 void InstantResults::walkStarted() {
+    m_detailsWanted->store(0);
     m_showsAnswer = false;
     m_summary.clear();
     m_answeredFolder.clear();

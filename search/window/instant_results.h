@@ -13,6 +13,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,6 +63,9 @@ private:
     void answered(InstantAnswer answer);
     void statusChanged(const InstantStatus& status);
     void showLine();
+    // The sizes and times of what the list shows, which the index does not keep, read on a
+    // thread of their own and filled in as they come; a newer question stops the reading.
+    void readDetailsLater(std::uint64_t number);
 
     Controls m_controls;
     SearchOptions& m_options;
@@ -81,6 +85,9 @@ private:
     std::string m_summary;        // of the last answer shown
     QString m_line;               // what this object last wrote on the status line
     QTimer m_clock;               // the freshness, once a second
+    // The number of the answer whose details are wanted; 0 for none.
+    std::shared_ptr<std::atomic<std::uint64_t>> m_detailsWanted =
+        std::make_shared<std::atomic<std::uint64_t>>(0);
 };
 
 } // namespace search

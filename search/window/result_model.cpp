@@ -126,6 +126,28 @@ void ResultModel::append(std::span<const SearchResult> more) {
     }
 }
 
+void ResultModel::fillDetails(std::span<const SearchResult> read) {
+    if (read.size() != m_results.size())
+        return;
+    bool filled = false;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        SearchResult& r = m_results[i];
+        if (r.hasDetails() || !read[i].hasDetails() || r.path != read[i].path)
+            continue;
+        r.size = read[i].size;
+        r.modified = read[i].modified;
+        filled = true;
+    }
+    if (!filled || m_order.empty())
+        return;
+    if (m_sort.column == ResultColumn::Size || m_sort.column == ResultColumn::Modified)
+        arrange();
+    else
+        emit dataChanged(
+            index(0, static_cast<int>(ResultColumn::Size)),
+            index(static_cast<int>(m_order.size()) - 1, static_cast<int>(ResultColumn::Modified)));
+}
+
 bool ResultModel::follow(int row, const std::string& from, const std::string& to) {
     if (row < 0 || row >= static_cast<int>(m_order.size()) ||
         !followMove(m_results[m_order[static_cast<std::size_t>(row)]], from, to))

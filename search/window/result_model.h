@@ -43,6 +43,9 @@ public:
     const SearchResult* at(int row) const;
     void clear();
     void append(std::span<const SearchResult> more);
+    // Sizes and times read since for the results as they were (`read` is results() as it was
+    // then, with them filled in): each is taken where the result is still that path and lacks them.
+    void fillDetails(std::span<const SearchResult> read);
     // The line's result follows its file moved from `from` to `to`; false when it is not that file.
     bool follow(int row, const std::string& from, const std::string& to);
 

@@ -2,6 +2,7 @@
 // folders swapped for links while the walk runs, names in no encoding the program expects.
 #include "search/match/file_names.h"
 #include "search/match/name_match.h"
+#include "search/result_details.h"
 #include "search/walk/folder_walk.h"
 #include "search/walk/subfolders.h"
 
@@ -101,6 +102,19 @@ TEST(HostileWalk, TreesDeeperThanPathMaxAreSearchedCompletely) {
         ASSERT_EQ(o.results.size(), expected.size());
         EXPECT_EQ(o.results.back().path.size(), d.root.size() + 2 * 4500 + 7);
         EXPECT_GT(o.results.back().path.size(), static_cast<std::size_t>(PATH_MAX));
+        // Read afterwards, as for the names an index answers with, the sizes and times are those
+        // the walk reads, also this deep.
+        std::atomic<bool> again{true};
+        options.details = false;
+        search::WalkOutcome bare = search::walkFolders(d.root, "hit", again, options);
+        ASSERT_EQ(bare.results.size(), o.results.size());
+        EXPECT_FALSE(bare.results.back().hasDetails());
+        search::readMissingDetails(bare.results, [] { return true; });
+        for (std::size_t i = 0; i < o.results.size(); ++i) {
+            ASSERT_TRUE(o.results[i].hasDetails());
+            EXPECT_EQ(bare.results[i].size, o.results[i].size) << i;
+            EXPECT_EQ(bare.results[i].modified, o.results[i].modified) << i;
+        }
     }
     // With room for only four descriptors, the folders deeper down are opened again from above:
     // slower, and still complete (down to level 1500, to keep the test short).

@@ -2,6 +2,8 @@
 #include "hand.h"
 #include "search/match/file_names.h"
 #include "search/open/document_opening.h"
+#include "search/result_details.h"
+#include "search/result_order.h"
 #include "search/search_texts.h"
 #include "search/store/search_dialogs.h"
 #include "search/store/start_folder.h"
@@ -33,6 +35,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -900,6 +903,21 @@ TEST(SearchWindowActs, InstantResultsComeFromTheIndex) {
         << status->text().toStdString();
     EXPECT_TRUE(status->text().startsWith(QStringLiteral("共找到  4 个文件匹配 \"*ab*.*\"")))
         << status->text().toStdString();
+    // The index keeps names alone: each line's size and time are read after it is shown.
+    std::ofstream(f.root + "/手册abc.pdf") << "a manual of 27 bytes, here\n";
+    fs::last_write_time(f.root + "/手册abc.pdf",
+                        fs::file_time_type::clock::now() - std::chrono::hours(24 * 400));
+    const auto cell = [&](int row, search::ResultColumn column) {
+        return list.model()->index(row, static_cast<int>(column)).data().toString();
+    };
+    QTest::keyClick(text, Qt::Key_Backspace);
+    QTest::keyClicks(text, QStringLiteral("b"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cell(2, search::ResultColumn::Size) == "27 B"; }, 15000))
+        << cell(2, search::ResultColumn::Size).toStdString();
+    EXPECT_EQ(cell(0, search::ResultColumn::Size), "1 B");
+    struct stat st {};
+    ASSERT_EQ(stat((f.root + "/手册abc.pdf").c_str(), &st), 0);
+    EXPECT_EQ(cell(2, search::ResultColumn::Modified), QString::fromStdString(search::timeText(st.st_mtime)));
     std::ofstream(f.root + "/sub/新abc.txt") << "x";
     fs::remove(f.root + "/notes-abc.txt");
     QTest::keyClick(text, Qt::Key_C);
