@@ -30,9 +30,6 @@ int findFilesCommand(const Arguments& given) {
     if (given.operands.size() == 2)
         request.folder = given.operands[1];
     request.index = given.has("index");
-    // The index keeps names alone, for every folder.
-    if (request.index && (given.has("type") || given.has("exclude") || given.has("long")))
-        return usageError("--index cannot be combined with --type, --exclude or --long", command);
     if (given.has("type")) {
         const std::optional<search::FileType> type = search::fileTypeNamed(given.values.at("type"));
         if (!type)

@@ -3,6 +3,7 @@
 #include "search/index/kept_index.h"
 #include "search/match/file_names.h"
 #include "search/match/name_match.h"
+#include "search/result_details.h"
 #include "search/search_texts.h"
 #include "search/store/start_folder.h"
 
@@ -60,9 +61,14 @@ FindOutcome find(const FindRequest& request, const ProgramStore& store) {
         outcome.indexBuilt = fresh.built;
         outcome.indexMissing = !fresh.index;
         if (fresh.index) {
-            outcome.walk = queryIndex(*fresh.index, {request.text, request.smart, options.capacity, 0});
+            outcome.walk =
+                queryIndex(*fresh.index, {request.text, request.smart, options.capacity, 0,
+                                          request.excludedNames, request.excludedPaths, request.type});
             if (*indexed != outcome.folder)
                 fromFolderAsNamed(outcome.walk, *indexed, outcome.folder);
+            // The index keeps names alone: the sizes and times are read now.
+            if (request.details)
+                readMissingDetails(outcome.walk.results, [] { return true; });
         }
         if (request.onSettled)
             request.onSettled(outcome.walk.results);

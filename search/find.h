@@ -23,7 +23,7 @@ struct FindRequest {
     // Told of the results as they settle, in order (see WalkOptions::onSettled).
     std::function<void(std::span<const SearchResult>)> onSettled;
     // Answered from the folder's kept index, checked first (built when there is none), not by a
-    // walk; the results are the same. It knows names alone: none of the four below apply to it.
+    // walk; the results are the same.
     bool index = false;
     bool details = false; // each result's size and time as well
     FileType type = FileType::All;

@@ -299,7 +299,7 @@ WalkOutcome queryIndex(const FolderIndex& index, const IndexQuery& query,
                 const bool plainNames = (view.folder(f).flags & kFolderPlainNames) != 0;
                 if (plain && plainNames && !plainMatch.empty()) {
                     plainMatch.scanPlainFolder(view.filesRegion(f), [&](std::string_view name) {
-                        if (chunk.hits.size() < enough)
+                        if (chunk.hits.size() < enough && isOfType(name, query.type))
                             chunk.hits.push_back({f, name});
                     });
                     if ((++looked & 127) == 0 && cancelled && cancelled->load(std::memory_order_relaxed)) {
@@ -318,7 +318,7 @@ WalkOutcome queryIndex(const FolderIndex& index, const IndexQuery& query,
                     const bool hit = plain               ? plainMatch(name, plainNames)
                                      : isValidUtf8(name) ? matcher.matches(name)
                                                          : matcher.matchesRaw(name);
-                    if (hit) {
+                    if (hit && isOfType(name, query.type)) {
                         chunk.hits.push_back({f, name});
                         if (chunk.hits.size() >= enough)
                             break;

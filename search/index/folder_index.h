@@ -4,6 +4,7 @@
 // built, and asked for the names that match a text as the walk would find them.
 
 #include "search/index/index_format.h"
+#include "search/match/file_types.h"
 #include "search/walk/folder_walk.h"
 
 #include <atomic>
@@ -62,6 +63,8 @@ struct IndexQuery {
     // are passed over, as a walk told to leave them out would.
     std::vector<std::string> excludedNames = {};
     std::vector<std::string> excludedPaths = {};
+    // Only files of this kind, as a walk told the kind finds them: the capacity counts them alone.
+    FileType type = FileType::All;
 };
 
 // The files whose names match, exactly as a walk of the tree the index holds would give them: the

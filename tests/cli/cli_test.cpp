@@ -509,8 +509,25 @@ TEST(Cli, FindLongTypeAndExclude) {
                   .out,
               d.root + "/a/轴承座.DWG\n");
     EXPECT_EQ(cli({"find", "--exclude"}).code, 2);
-    EXPECT_EQ(cli({"find", "--index", "--type", "图纸", "轴承座", d.root}).code, 2)
-        << "the index keeps names alone";
+    // From the index, the same: the kind counted towards the cut, the folders left out, and the
+    // sizes and times read for what it names.
+    Scratch cache;
+    setenv("TZ", "CST-8", 1);
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+             {"--long", "轴承座"},
+             {"--type", "图纸", "--exclude", "node_modules", "--exclude=" + d.root + "/c/keep/", "轴承座"},
+             {"-l", "--type", "文档", "轴承"}}) {
+        args.insert(args.begin(), "find");
+        args.push_back(d.root);
+        CliRun walked = cli(args);
+        args.insert(args.begin() + 1, "--index");
+        args.insert(args.begin(), {"/usr/bin/env", "XDG_CACHE_HOME=" + cache.root, QJ_CLI_PATH});
+        CliRun indexed = run(args);
+        EXPECT_EQ(indexed.out, walked.out) << args[4];
+        EXPECT_EQ(indexed.err, walked.err) << args[4];
+        EXPECT_EQ(indexed.code, 0) << args[4];
+    }
+    unsetenv("TZ");
 }
 
 // --json: the rows with letter, caption, text, number and whether given; a refusal as an object;
