@@ -1,6 +1,7 @@
 #include "platform/window_style.h"
 
 #include <QPainter>
+#include <QStyle>
 #include <QWidget>
 
 namespace platform {
@@ -43,6 +44,24 @@ void setColours(QWidget* widget, QPalette::ColorRole groundRole, const QColor& g
     p.setColor(textRole, text);
     p.setColor(QPalette::Disabled, textRole, faded(text, ground, 0.5));
     widget->setPalette(p);
+}
+
+void useLightPalette(QWidget* window) {
+    QPalette light = window->style()->standardPalette();
+    // The theme's own colours of a chosen item, which are legible on both.
+    const QPalette theme = window->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+            light.setColor(group, role, theme.color(group, role));
+    window->setPalette(light);
+}
+
+void setCheckBoxColours(QWidget* box, const QColor& caption) {
+    QPalette p = box->palette();
+    p.setColor(QPalette::WindowText, caption);
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::Text, Qt::black);
+    box->setPalette(p);
 }
 
 } // namespace platform

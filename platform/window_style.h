@@ -38,4 +38,14 @@ QColor faded(const QColor& text, const QColor& ground, double share);
 void setColours(QWidget* widget, QPalette::ColorRole groundRole, const QColor& ground,
                 QPalette::ColorRole textRole, const QColor& text);
 
+// Gives a window drawn on designed light grounds the style's own light palette as the one its
+// controls start from, so that under a dark desktop theme no tree, list, button or drop-down of
+// it comes out dark among the designed colours; a chosen item keeps the theme's colours. Windows
+// it opens (dialogs, menus) keep the theme.
+void useLightPalette(QWidget* window);
+
+// A check box on a window's light ground: its caption in `caption`, its box white with a black
+// mark whatever the desktop's theme (a dark theme's base would make an empty box look filled).
+void setCheckBoxColours(QWidget* box, const QColor& caption);
+
 } // namespace platform

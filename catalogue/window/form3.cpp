@@ -77,6 +77,7 @@ Form3::Form3(History history, catalogue::CalculatorOptions options, QWidget* par
     setWindowTitle(QStringLiteral("巧匠宝典 — 数据计算"));
     QWidget* surface = platform::keepDesignSize(this, {740, 527});
     setAutoFillBackground(true);
+    platform::useLightPalette(this);
     platform::setColours(this, QPalette::Window, kBackground, QPalette::WindowText, Qt::black);
 
     TreeView1 = new QTreeWidget(surface);
@@ -134,6 +135,7 @@ Form3::Form3(History history, catalogue::CalculatorOptions options, QWidget* par
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setGeometry(560, 38, 60, 24);
     Check1->setFont(songti(10.5));
+    platform::setCheckBoxColours(Check1, Qt::black);
     Check1->setAccessibleName(QString::fromUtf8(kUnitsBox));
     Check1->setAccessibleDescription(QStringLiteral("数值带单位输入（如 4.7k、100nF、3in），结果带单位显示"));
     Check1->setToolTip(Check1->accessibleDescription());

@@ -103,6 +103,16 @@ bool exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
+QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption, QRect geometry,
+                    const QFont& font) {
+    auto* b = new QCheckBox(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromUtf8(name));
+    b->setGeometry(geometry);
+    b->setFont(font);
+    platform::setCheckBoxColours(b, kDarkBlue);
+    return b;
+}
+
 } // namespace
 
 SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs& dialogs,
@@ -114,6 +124,7 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     setWindowTitle(QStringLiteral("巧匠宝典 — 资料查找"));
     QWidget* surface = platform::keepDesignSize(this, kDesignSize);
     setAutoFillBackground(true);
+    platform::useLightPalette(this);
     setColours(this, QPalette::Window, kLavender, QPalette::WindowText, Qt::black);
 
     Label3 = new QLabel(QStringLiteral("巧匠宝典V1.0"), surface);
@@ -124,19 +135,11 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     setColour(Label3, QPalette::WindowText, kOrangeBrown);
 
     // Smart matching, in the free corner above the frame; off unless the user turned it on.
-    智能匹配 = new QCheckBox(QString::fromUtf8(kSmartCaption), surface);
-    智能匹配->setObjectName(QStringLiteral("智能匹配"));
-    智能匹配->setGeometry(544, 22, 112, 24);
-    智能匹配->setFont(face("宋体", 11, true));
+    智能匹配 = checkBox(surface, "智能匹配", kSmartCaption, {544, 22, 112, 24}, face("宋体", 11, true));
     智能匹配->setChecked(m_options.smartMatching());
-    setColour(智能匹配, QPalette::WindowText, kDarkBlue);
     connect(智能匹配, &QCheckBox::toggled, this, [this](bool on) { m_options.setSmartMatching(on); });
     // Results from the index as the text changes, beside it; off unless the user turned it on.
-    即时 = new QCheckBox(QString::fromUtf8(kInstantCaption), surface);
-    即时->setObjectName(QStringLiteral("即时"));
-    即时->setGeometry(662, 22, 67, 24);
-    即时->setFont(face("宋体", 11, true));
-    setColour(即时, QPalette::WindowText, kDarkBlue);
+    即时 = checkBox(surface, "即时", kInstantCaption, {662, 22, 67, 24}, face("宋体", 11, true));
 
     // The kind of document shown, in the free corner left of the title: applied to the list at
     // once, and to the next walk, so that the store's cap counts only what is shown.

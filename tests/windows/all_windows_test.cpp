@@ -12,8 +12,10 @@
 #include "shell/form1.h"
 #include "text_fit_check.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -218,6 +221,44 @@ TEST(TextContrast, InEveryWindowUnderALightAndADarkPalette) {
             EXPECT_GE(contrast::expectReadableTexts(window, std::string(name) + ", " + when), 3) << when;
         });
     }
+    QApplication::setPalette(before);
+}
+
+// Under a dark palette the controls on the windows' light grounds stay light: an unchecked box
+// looks empty (a box in the theme's dark base reads as one filled in), and no tree, list or
+// drop-down comes out dark among the designed colours.
+TEST(TextContrast, ControlsStayLightUnderADarkPalette) {
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    int boxes = 0, others = 0;
+    tourEveryWindow([&](QWidget* window, const std::string& when) {
+        for (QCheckBox* box : window->findChildren<QCheckBox*>()) {
+            if (!box->isVisible() || box->isChecked())
+                continue;
+            QStyleOptionButton option;
+            option.initFrom(box);
+            const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+            const QColor inside = box->grab().toImage().pixelColor(indicator.center());
+            EXPECT_GT(inside.lightness(), 180) << box->objectName().toStdString() << ", " << when;
+            ++boxes;
+        }
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            QWidget* ground = nullptr;
+            if (auto* view = qobject_cast<QAbstractItemView*>(control))
+                ground = view->viewport();
+            else if (qobject_cast<QComboBox*>(control))
+                ground = control;
+            // Dialogs keep the theme.
+            if (!ground || !control->isVisible() || qobject_cast<QDialog*>(control->window()))
+                continue;
+            // Low on the left, past the frame: where no text or arrow is drawn.
+            const QColor colour = ground->grab().toImage().pixelColor(3, ground->height() - 4);
+            EXPECT_GT(colour.lightness(), 180) << control->objectName().toStdString() << ", " << when;
+            ++others;
+        }
+    });
+    EXPECT_GE(boxes, 2);
+    EXPECT_GE(others, 4);
     QApplication::setPalette(before);
 }
 
