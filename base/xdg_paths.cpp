@@ -1,6 +1,7 @@
 #include "base/xdg_paths.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +16,11 @@ std::string withoutTrailingSlashes(std::string path) {
     return path;
 }
 
+bool isFolder(const char* path) {
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::optional<std::string> underHome(const char* variable, const char* fallback) {
     if (const char* set = std::getenv(variable); set && *set == '/')
         return withoutTrailingSlashes(set);
@@ -26,9 +32,10 @@ std::optional<std::string> underHome(const char* variable, const char* fallback)
 } // namespace
 
 std::optional<std::string> userHome() {
-    if (const char* home = std::getenv("HOME"); home && *home == '/')
+    if (const char* home = std::getenv("HOME"); home && *home == '/' && isFolder(home))
         return withoutTrailingSlashes(home);
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+    if (const passwd* pw = getpwuid(getuid());
+        pw && pw->pw_dir && pw->pw_dir[0] == '/' && isFolder(pw->pw_dir))
         return withoutTrailingSlashes(pw->pw_dir);
     return std::nullopt;
 }

@@ -7,8 +7,9 @@
 // they hang from. Standard C++ and POSIX only, so that any layer may ask.
 namespace base {
 
-// The user's home: $HOME when it is an absolute path, else the one the password database gives;
-// nothing when neither does. Never a shared folder such as /tmp.
+// The user's home: $HOME when it is an absolute path to a folder, else the one the password
+// database gives when that is a folder; nothing when neither is. Never a shared folder such as
+// /tmp, and never one that is not there (a system user's /nonexistent is not made).
 std::optional<std::string> userHome();
 
 // $XDG_CONFIG_HOME when absolute, else <home>/.config; nothing without a home.

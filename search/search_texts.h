@@ -34,6 +34,10 @@ inline constexpr const char* kInstantCaption = "即时";
 // last checked against the tree.
 std::string indexStatusText(std::uint64_t names, std::int64_t secondsAgo);
 
+// Said after the index's state when it could not be written to the cache folder, so that the
+// next start reads the tree again.
+inline constexpr const char* kIndexNotKept = " · 没有保存（缓存文件夹不能写入，或磁盘已满）";
+
 // "正在建立索引 12,345 个文件": while the first index of a folder is read.
 std::string indexProgressText(std::uint64_t names);
 

@@ -34,6 +34,7 @@ struct InstantSearch::State {
     std::unique_ptr<IndexWatcher> watcher;
     bool network = false;
     std::int64_t checkedAtNs = 0;
+    bool kept = true; // the last index read or changed was written to the store
 
     void tellStatus(bool building = false, std::uint64_t names = 0) {
         std::lock_guard lock(telling);
@@ -43,6 +44,7 @@ struct InstantSearch::State {
         status.building = building;
         status.names = building ? names : (index ? index->view().fileCount() : 0);
         status.checkedAtNs = checkedAtNs;
+        status.kept = kept;
         onStatus(status);
     }
 
@@ -59,6 +61,8 @@ struct InstantSearch::State {
                        : [this](const FolderRecord& r) { return watcher->trusts(r); });
         if (!fresh.index)
             return;
+        if (fresh.changed)
+            kept = fresh.saved;
         watcher->checked();
         if (fresh.index != index) {
             index = fresh.index;
@@ -80,16 +84,18 @@ struct InstantSearch::State {
         network = IndexWatcher::isNetworkFolder(folder);
         tellStatus(true, 0);
         IndexFault fault;
-        std::shared_ptr<const FolderIndex> kept = store ? loadIndex(*store, folder, &fault) : nullptr;
-        if (kept) {
+        std::shared_ptr<const FolderIndex> loaded = store ? loadIndex(*store, folder, &fault) : nullptr;
+        if (loaded) {
             // Watched before it is checked, so that no change falls between the two.
-            index = kept;
+            kept = true;
+            index = loaded;
             watcher->watch(*index);
             bringUpToDate(true);
         } else {
             FreshIndex fresh =
                 freshIndex(folder, going, store, [this](std::uint64_t names) { tellStatus(true, names); });
             index = fresh.index;
+            kept = fresh.saved;
             if (index) {
                 watcher->watch(*index);
                 // What changed while the tree was read, before its folder was watched.

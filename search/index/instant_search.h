@@ -24,6 +24,7 @@ struct InstantStatus {
     bool building = false;        // the first index of the folder is being read
     std::uint64_t names = 0;      // names held (read so far while building)
     std::int64_t checkedAtNs = 0; // when it was last known to be the tree's, on the realtime clock
+    bool kept = true;             // the kept file is the index as it is (none could be written)
 };
 
 struct InstantAnswer {

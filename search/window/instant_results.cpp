@@ -198,7 +198,10 @@ QString InstantResults::statusText() const {
         return base::toQString(indexProgressText(m_status.names));
     if (m_status.checkedAtNs == 0)
         return {};
-    return base::toQString(indexStatusText(m_status.names, secondsSince(m_status.checkedAtNs)));
+    std::string text = indexStatusText(m_status.names, secondsSince(m_status.checkedAtNs));
+    if (!m_status.kept)
+        text += kIndexNotKept;
+    return base::toQString(text);
 }
 
 void InstantResults::showLine() {

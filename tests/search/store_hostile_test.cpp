@@ -3,6 +3,7 @@
 #include "base/file_io.h"
 #include "base/temporaries.h"
 #include "desktop/shell_launcher.h"
+#include "search/index/kept_index.h"
 #include "search/move/move_destination.h"
 #include "search/move/move_file.h"
 #include "search/search_texts.h"
@@ -326,9 +327,12 @@ TEST(HostileStore, ARegistrationThatCannotBeSavedIsSaid) {
 TEST(HostileStore, AnEmptyEnvironmentPutsNoStoreInASharedFolder) {
     const char* keptHome = std::getenv("HOME");
     const char* keptConfig = std::getenv("XDG_CONFIG_HOME");
-    const std::string home = keptHome ? keptHome : "", config = keptConfig ? keptConfig : "";
+    const char* keptCache = std::getenv("XDG_CACHE_HOME");
+    const std::string home = keptHome ? keptHome : "", config = keptConfig ? keptConfig : "",
+                      cache = keptCache ? keptCache : "";
     unsetenv("XDG_CONFIG_HOME");
-    for (const char* value : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+    unsetenv("XDG_CACHE_HOME");
+    for (const char* value : {static_cast<const char*>(nullptr), "", "relative/home", "/nonexistent"}) {
         if (value)
             setenv("HOME", value, 1);
         else
@@ -338,6 +342,9 @@ TEST(HostileStore, AnEmptyEnvironmentPutsNoStoreInASharedFolder) {
         if (store.available()) {
             EXPECT_EQ(store.folder().front(), '/');
         }
+        // A system user's home that is not there is not made for the store or the index.
+        EXPECT_EQ(store.folder().rfind("/nonexistent", 0), std::string::npos) << store.folder();
+        EXPECT_EQ(search::indexStore().value_or("").rfind("/nonexistent", 0), std::string::npos);
     }
     if (geteuid() == 0) {
         // A user the password database does not know, with no HOME: no store at all.
@@ -364,6 +371,8 @@ TEST(HostileStore, AnEmptyEnvironmentPutsNoStoreInASharedFolder) {
         setenv("HOME", home.c_str(), 1);
     if (keptConfig)
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    if (keptCache)
+        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
 }
 
 // The elapsed time is written with a point whatever the locale.

@@ -953,6 +953,28 @@ TEST(SearchWindowActs, InstantResultsComeFromTheIndex) {
     qunsetenv("XDG_CACHE_HOME");
 }
 
+// An index that cannot be written to the cache folder still answers, and the status line says it
+// was not kept, so that a slow next start is no surprise.
+TEST(SearchWindowActs, AnIndexThatCannotBeKeptSaysSo) {
+    QTemporaryDir config;
+    qputenv("XDG_CACHE_HOME", "/dev/null/cache");
+    Fixture f;
+    search::SearchWindow window(f.store, f.launcher, f.dialogs,
+                                search::SearchOptions(config.path().toStdString() + "/qiaojiang.conf"));
+    window.show();
+    auto* box = window.findChild<QCheckBox*>(QStringLiteral("即时"));
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    QTest::keyClicks(window.findChild<QLineEdit*>(QStringLiteral("查询")), QStringLiteral("abc"));
+    auto* status = window.findChild<QLineEdit*>(QStringLiteral("Text1"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return status->text().endsWith(QString::fromUtf8(search::kIndexNotKept)); }, 15000))
+        << status->text().toStdString();
+    EXPECT_TRUE(
+        status->text().startsWith(QStringLiteral("共找到  4 个文件匹配 \"*abc*.*\"　　索引 5 个文件 · ")))
+        << status->text().toStdString();
+    qunsetenv("XDG_CACHE_HOME");
+}
+
 #include "search/open/desktop_programs.h"
 
 #include <QContextMenuEvent>
