@@ -30,6 +30,7 @@
 #include "search/window/result_list.h"
 #include "search/window/result_model.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -540,8 +541,32 @@ void SearchWindow::resultMenu(const QPoint& at) {
     menu.addAction(QString::fromUtf8(kCopyPathAction), this, [this, row] { copyPath(row); });
     QAction* move = menu.addAction(QString::fromUtf8(kMoveAction), this, &SearchWindow::moveSelected);
     move->setEnabled(!m_moving);
+    menu.addSeparator();
+    addSortMenu(menu);
     const QPoint where = underMouse ? at : List1->visualRect(index).center();
     menu.exec(List1->viewport()->mapToGlobal(where));
+}
+
+// The columns to sort by, the one sorted by checked, and the reverse order: the same as a click on
+// a column's header, which shows only when the window is widened.
+void SearchWindow::addSortMenu(QMenu& menu) {
+    QMenu* sort = menu.addMenu(QString::fromUtf8(kSortMenu));
+    sort->setFont(menu.font());
+    const ResultSort now = m_results->sortOrder();
+    auto* columns = new QActionGroup(sort);
+    for (int c = 0; c < kResultColumns; ++c) {
+        QAction* a = sort->addAction(QString::fromUtf8(kResultColumnCaptions[c]), this,
+                                     [this, c] { List1->sortByColumn(c, Qt::AscendingOrder); });
+        a->setCheckable(true);
+        a->setChecked(static_cast<int>(now.column) == c);
+        columns->addAction(a);
+    }
+    sort->addSeparator();
+    QAction* reverse = sort->addAction(QString::fromUtf8(kReverseOrder), this, [this, now](bool on) {
+        List1->sortByColumn(static_cast<int>(now.column), on ? Qt::DescendingOrder : Qt::AscendingOrder);
+    });
+    reverse->setCheckable(true);
+    reverse->setChecked(now.descending);
 }
 
 // The programs the desktop knows for the document's type, its default first; one chosen opens it.

@@ -70,6 +70,9 @@ inline constexpr const char* kShowInFolderAction = "打开所在文件夹";
 inline constexpr const char* kCopyPathAction = "复制路径";
 inline constexpr const char* kOpenWithMenu = "打开方式";
 inline constexpr const char* kMoveAction = "移动该文件到。。";
+// The order of the list, also where its column headers are not shown (at the designed width).
+inline constexpr const char* kSortMenu = "排序方式";
+inline constexpr const char* kReverseOrder = "倒序";
 // What a screen reader calls the controls that have no caption of their own.
 inline constexpr const char* kQueryName = "要找的文档名";
 inline constexpr const char* kTimeAndTypeName = "用时与文档类型";
@@ -142,6 +145,7 @@ private:
     void showLastReport();
     void resultMenu(const QPoint& at);
     void addOpenWith(QMenu& menu, int row);
+    void addSortMenu(QMenu& menu);
     void copyPath(int row);
     bool eventFilter(QObject* watched, QEvent* event) override;
 

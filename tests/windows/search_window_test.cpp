@@ -1010,6 +1010,7 @@ QStringList actionTexts(const QMenu* menu) {
 struct OpenWithHand {
     QStringList menu, submenu;
     bool submenuEnabled = false;
+    QString entry = QStringLiteral("打开方式");
 
     void run(ResultLines& list, const ResultLine& line, const QString& program) {
         QTimer::singleShot(50, [this, program] {
@@ -1018,7 +1019,7 @@ struct OpenWithHand {
             menu = actionTexts(top);
             QAction* with = nullptr;
             for (QAction* a : top->actions())
-                if (a->text() == QStringLiteral("打开方式"))
+                if (a->text() == entry)
                     with = a;
             if (!with || !with->menu()) {
                 top->close();
@@ -1072,7 +1073,8 @@ TEST(SearchWindowActs, OpenWithListsTheDesktopsProgramsAndOpensWithTheChosenOne)
 
     OpenWithHand hand;
     hand.run(list, notes[0], QStringLiteral("编辑器甲"));
-    EXPECT_EQ(hand.menu, (QStringList{"打开", "打开所在文件夹", "打开方式", "复制路径", "移动该文件到。。"}));
+    EXPECT_EQ(hand.menu, (QStringList{"打开", "打开所在文件夹", "打开方式", "复制路径", "移动该文件到。。",
+                                      "", "排序方式"}));
     EXPECT_TRUE(hand.submenuEnabled);
     EXPECT_EQ(hand.submenu, (QStringList{"编辑器乙", "编辑器甲"}));
     EXPECT_EQ(programs.opened, std::vector<std::string>{"editor-a.desktop " + path});
@@ -1089,6 +1091,30 @@ TEST(SearchWindowActs, OpenWithListsTheDesktopsProgramsAndOpensWithTheChosenOne)
     ASSERT_EQ(programs.opened.size(), 2u);
     EXPECT_EQ(programs.opened.back(), "editor-b.desktop " + path);
     EXPECT_EQ(f.text("Text1"), QString::fromUtf8(search::kOpenWithFailed));
+}
+
+// 排序方式 in a result's menu sorts the list as a click on a column's header does, also at the
+// designed width where the headers are not shown: names by their reading, the reverse order, and
+// the walk's order back by 序号.
+TEST(SearchWindowActs, TheMenuSortsTheListAtTheDesignedWidth) {
+    Fixture f;
+    f.search(QStringLiteral("abc"));
+    ResultLines list{f.child<QAbstractItemView>("List1")};
+    const QStringList walked = list.texts();
+    ASSERT_EQ(walked, (QStringList{"README-abc", "notes-abc.txt", "手册abc.pdf", "深处abc.doc"}));
+    const auto choose = [&](const char* entry) {
+        OpenWithHand hand;
+        hand.entry = QStringLiteral("排序方式");
+        hand.run(list, list.item(0), QString::fromUtf8(entry));
+        QTest::qWait(100);
+        return hand.submenu;
+    };
+    EXPECT_EQ(choose("名称"), (QStringList{"名称", "所在文件夹", "大小", "修改时间", "序号", "", "倒序"}));
+    EXPECT_EQ(list.texts(), (QStringList{"notes-abc.txt", "README-abc", "深处abc.doc", "手册abc.pdf"}));
+    choose("倒序");
+    EXPECT_EQ(list.texts(), (QStringList{"手册abc.pdf", "深处abc.doc", "README-abc", "notes-abc.txt"}));
+    choose("序号");
+    EXPECT_EQ(list.texts(), walked);
 }
 
 namespace {
