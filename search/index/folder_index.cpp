@@ -85,6 +85,22 @@ unsigned queryThreads() {
     return std::clamp(cores, 1u, 32u);
 }
 
+// Whether every byte of a name is ASCII, eight at a time.
+bool allAscii(std::string_view name) {
+    const char* p = name.data();
+    std::size_t n = name.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        if (w & 0x8080808080808080ull)
+            return false;
+    }
+    for (; n > 0; ++p, --n)
+        if (static_cast<unsigned char>(*p) >= 0x80)
+            return false;
+    return true;
+}
+
 // The plain rule (no wildcard, no smart matching) over names that fold by their ASCII letters:
 // the folded text among the name's bytes, ASCII letters of the name taken in lower case. Any
 // other name is the matcher's.
@@ -256,6 +272,14 @@ WalkOutcome queryIndex(const FolderIndex& index, const IndexQuery& query,
     const NameMatcher matcher(query.text, query.smart);
     const bool plain = !query.smart && query.text.find_first_of("*?") == std::string::npos;
     const PlainMatch plainMatch(query.text, matcher);
+    // Any other rule: a name of ASCII characters alone that lacks what such a name needs is passed
+    // over without the matcher (most names of a tree, and the matcher's dearest case).
+    const PlainMatch needs(matcher.asciiNamesNeed(), matcher);
+    const auto others = [&](std::string_view name) {
+        if (!needs.empty() && allAscii(name) && !needs(name, true))
+            return false;
+        return isValidUtf8(name) ? matcher.matches(name) : matcher.matchesRaw(name);
+    };
     const unsigned threads = query.threads == 0 ? queryThreads() : query.threads;
     const std::vector<char> leftOut = foldersLeftOut(view, query);
     const auto isLeftOut = [&](std::uint32_t f) { return !leftOut.empty() && leftOut[f]; };
@@ -315,9 +339,7 @@ WalkOutcome queryIndex(const FolderIndex& index, const IndexQuery& query,
                         stop = true;
                         return;
                     }
-                    const bool hit = plain               ? plainMatch(name, plainNames)
-                                     : isValidUtf8(name) ? matcher.matches(name)
-                                                         : matcher.matchesRaw(name);
+                    const bool hit = plain ? plainMatch(name, plainNames) : others(name);
                     if (hit && isOfType(name, query.type)) {
                         chunk.hits.push_back({f, name});
                         if (chunk.hits.size() >= enough)

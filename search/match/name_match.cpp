@@ -123,6 +123,12 @@ bool NameMatcher::matches(std::string_view name) const {
     return glob(m_glob, codePoints(folded));
 }
 
+std::string_view NameMatcher::asciiNamesNeed() const {
+    if (m_smart)
+        return m_smart->asciiNamesNeed();
+    return m_wildcards ? std::string_view() : std::string_view(m_needle);
+}
+
 bool NameMatcher::matchesRaw(std::string_view raw) const {
     std::string gbk = decodeGbk(raw);
     if (!gbk.empty() && matches(gbk))

@@ -31,6 +31,9 @@ public:
     // Whether a name that is not valid UTF-8 matches: under any reading the program knows (GBK,
     // GB18030, Latin-1), or, for a text of ASCII characters only, by its bytes.
     bool matchesRaw(std::string_view raw) const;
+    // A text that every name of ASCII characters alone holds if it matches, its letters in lower
+    // case; empty when none can be told (a text with wildcards).
+    std::string_view asciiNamesNeed() const;
 
 private:
     bool m_ascii = false; // the text is ASCII

@@ -100,6 +100,14 @@ void decodeFolded(std::string_view utf8, std::u32string& out) {
 
 } // namespace
 
+std::string_view SmartMatcher::asciiNamesNeed() const {
+    std::string_view longest;
+    for (const Keyword& k : m_keywords)
+        if (k.plain && k.utf8.size() > longest.size())
+            longest = k.utf8;
+    return longest;
+}
+
 bool SmartMatcher::matches(std::string_view name) const {
     if (m_keywords.empty())
         return false;

@@ -21,6 +21,10 @@ public:
     explicit SmartMatcher(std::string_view text);
     // A legible (UTF-8) name.
     bool matches(std::string_view name) const;
+    // A text that every name of ASCII characters alone holds if it matches, its letters in lower
+    // case: the longest keyword without a wildcard (such a name has nothing to read otherwise);
+    // empty when every keyword has one.
+    std::string_view asciiNamesNeed() const;
 
 private:
     struct Keyword {

@@ -68,6 +68,12 @@ constexpr Search kSearches[] = {
     {"x1.txtx", false, SIZE_MAX},
     {"t", false, SIZE_MAX},
     {"zaq", false, SIZE_MAX},
+    // Smart rules whose names of ASCII alone are passed over unless they hold the longest plain
+    // keyword: Han names by their readings still reach the matcher.
+    {"x1 TXT", true, SIZE_MAX},
+    {"wxsc PDF", true, SIZE_MAX},
+    {"x*t ab", true, SIZE_MAX},
+    {"ｘ１", true, SIZE_MAX},
 };
 
 class IndexTest : public ::testing::Test {
