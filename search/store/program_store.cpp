@@ -10,11 +10,15 @@
 
 #include <QString>
 
+#include "base/unique_fd.h"
+
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -42,6 +46,54 @@ std::optional<std::string> pathLine(std::optional<std::string> line) {
     return line;
 }
 
+// The names in a folder, in the order the system lists them, each with its case-folded form.
+struct Entries {
+    std::vector<std::string> names, folded;
+
+    // The entry that stands for `name`: the one of that very name, else the first that differs
+    // from it only in case.
+    std::optional<std::string> find(const std::string& name) const {
+        const auto exact = std::find(names.begin(), names.end(), name);
+        if (exact != names.end())
+            return *exact;
+        const auto same = std::find(folded.begin(), folded.end(), caseFolded(name));
+        if (same != folded.end())
+            return names[static_cast<std::size_t>(same - folded.begin())];
+        return std::nullopt;
+    }
+};
+
+// The entries of an open folder; nothing when it cannot be listed.
+std::optional<Entries> entriesOf(int folder) {
+    const int copy = dup(folder);
+    DIR* dir = copy < 0 ? nullptr : fdopendir(copy);
+    if (!dir) {
+        if (copy >= 0)
+            close(copy);
+        return std::nullopt;
+    }
+    Entries out;
+    while (dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        out.folded.push_back(caseFolded(name));
+        out.names.push_back(name);
+    }
+    closedir(dir);
+    return out;
+}
+
+bool endsWithTxt(const std::string& name) {
+    if (name.size() < 4)
+        return false;
+    std::string tail = name.substr(name.size() - 4);
+    for (char& c : tail)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return tail == ".txt";
+}
+
 } // namespace
 
 ProgramStore ProgramStore::standard() {
@@ -55,22 +107,11 @@ ProgramStore ProgramStore::standard() {
 std::optional<std::string> ProgramStore::findFile(const std::string& name) const {
     if (!available())
         return std::nullopt;
-    DIR* dir = opendir(m_folder.c_str());
-    if (!dir)
+    const base::UniqueFd folder(base::openFolderPath(m_folder, O_RDONLY));
+    if (!folder)
         return std::nullopt;
-    const std::string wanted = caseFolded(name);
-    std::optional<std::string> found;
-    while (dirent* e = readdir(dir)) {
-        std::string entry = e->d_name;
-        if (entry == name) {
-            found = entry; // an exact match wins over one that differs in case
-            break;
-        }
-        if (!found && caseFolded(entry) == wanted)
-            found = entry;
-    }
-    closedir(dir);
-    return found;
+    const std::optional<Entries> entries = entriesOf(folder.get());
+    return entries ? entries->find(name) : std::nullopt;
 }
 
 bool ProgramStore::ensureFolder() const {
@@ -130,6 +171,69 @@ RegisterResult ProgramStore::registerProgram(const std::string& typedExtension,
     std::string name = findFile(*ext + ".txt").value_or(*ext + ".txt");
     return writeSingleLine(m_folder + "/" + name, program) ? RegisterResult::Written
                                                            : RegisterResult::WriteFailed;
+}
+
+std::vector<Registration> ProgramStore::registrations() const {
+    std::vector<Registration> out;
+    if (!available())
+        return out;
+    const base::UniqueFd folder(base::openFolderPath(m_folder, O_RDONLY));
+    const std::optional<Entries> entries = folder ? entriesOf(folder.get()) : std::nullopt;
+    if (!entries)
+        return out;
+    for (const std::string& name : entries->names) {
+        if (!endsWithTxt(name))
+            continue;
+        // A name no typed extension leads to (MRLJ.txt, one with a leading dot or a blank, or of
+        // bytes that are not UTF-8) is no registration, nor is one that another case of the
+        // same extension stands before.
+        const std::string extension = name.substr(0, name.size() - 4);
+        if (cleanExtension(extension) != extension || entries->find(extension + ".txt") != name)
+            continue;
+        struct stat st;
+        if (fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        std::optional<std::string> program = pathLine(readFirstLine(m_folder + "/" + name));
+        if (program && !program->empty())
+            out.push_back({extension, std::move(*program)});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Registration& a, const Registration& b) {
+        const std::string fa = caseFolded(a.extension), fb = caseFolded(b.extension);
+        return fa != fb ? fa < fb : a.extension < b.extension;
+    });
+    return out;
+}
+
+RemoveResult ProgramStore::removeRegistration(const std::string& typedExtension, int* error) const {
+    const std::optional<std::string> extension = cleanExtension(typedExtension);
+    if (!extension)
+        return RemoveResult::UnusableExtension;
+    if (!available())
+        return RemoveResult::NotRegistered;
+    const auto failed = [error](int why) {
+        if (error)
+            *error = why;
+        return why == ENOENT || why == ENOTDIR ? RemoveResult::NotRegistered : RemoveResult::RemoveFailed;
+    };
+    // Everything is done relative to the store folder opened once, by the name its listing
+    // gives, so that nothing outside it is ever reached.
+    const base::UniqueFd folder(base::openFolderPath(m_folder, O_RDONLY));
+    if (!folder)
+        return failed(errno);
+    const std::optional<Entries> entries = entriesOf(folder.get());
+    if (!entries)
+        return failed(errno);
+    const std::optional<std::string> name = entries->find(*extension + ".txt");
+    if (!name)
+        return RemoveResult::NotRegistered;
+    struct stat st;
+    if (fstatat(folder.get(), name->c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return failed(errno);
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        return RemoveResult::NotRegistered;
+    if (unlinkat(folder.get(), name->c_str(), 0) != 0)
+        return failed(errno);
+    return RemoveResult::Removed;
 }
 
 std::optional<std::string> ProgramStore::defaultFolder() const {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace search {
 
@@ -15,6 +16,20 @@ enum class RegisterResult {
     ReservedExtension,
     NoProgram,
     WriteFailed
+};
+
+enum class RemoveResult {
+    Removed,
+    UnusableExtension, // empty, a separator, a control character, or mrlj
+    NotRegistered,
+    RemoveFailed
+};
+
+// One registration: the extension as its file names it, and the program that opens it.
+struct Registration {
+    std::string extension;
+    std::string program;
+    bool operator==(const Registration&) const = default;
 };
 
 // Said in the extension prompt's style when a typed extension cannot be registered.
@@ -50,6 +65,18 @@ public:
     // the default-folder file (mrlj, in any case), writes nothing.
     // An earlier registration for the same extension, in any case, is replaced.
     RegisterResult registerProgram(const std::string& typedExtension, const std::string& program) const;
+
+    // Every registration, ordered by extension without regard to case: each regular file (a link
+    // is none) named as registerProgram names them, that registeredProgram reads for its
+    // extension and whose first line is a program. The default-folder file, temporaries and any
+    // other file are none.
+    std::vector<Registration> registrations() const;
+
+    // Forgets the program registered for a typed extension, its file found as registeredProgram
+    // finds it: that file of the store is removed, or, where a link stands in its place, the link
+    // itself, never what it leads to. Anything else of the name (a folder, a FIFO) is no
+    // registration and stays. On RemoveFailed, `error` (when given) gets the system's reason.
+    RemoveResult removeRegistration(const std::string& typedExtension, int* error = nullptr) const;
 
     // The saved default folder, as the folder picker showed it.
     std::optional<std::string> defaultFolder() const;

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include "support/file_bytes.h"
+#include "support/locked_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -304,6 +305,48 @@ TEST(HostileStore, RegistrationsThatWouldBreakTheStore) {
     for (const auto& e : fs::directory_iterator(folder))
         ours += e.path().filename().string().starts_with(".qiaojiang-");
     EXPECT_EQ(ours, 1);
+}
+
+// Removing a registration reaches nothing outside the store: a name that would lead out of it,
+// or to the default-folder file, removes nothing; a link in the store goes, what it leads to
+// stays; a folder of a registration's name is none.
+TEST(HostileStore, RemovalStaysInsideTheStore) {
+    QTemporaryDir d;
+    const std::string root = d.path().toStdString(), folder = root + "/打开程序";
+    search::ProgramStore store(folder);
+    ASSERT_TRUE(store.saveDefaultFolder("/srv/docs"));
+    put(root + "/evil.txt", "/usr/bin/evince\r\n");
+    put(root + "/target.txt", "/usr/bin/okular\r\n");
+    for (const char* typed : {"../evil", "/../evil", "..\\evil", "mrlj", " MRLJ ", "", "..", "a\nb"})
+        EXPECT_EQ(store.removeRegistration(typed), search::RemoveResult::UnusableExtension) << typed;
+    ASSERT_EQ(symlink((root + "/target.txt").c_str(), (folder + "/link.txt").c_str()), 0);
+    fs::create_directories(folder + "/dir.txt");
+    EXPECT_EQ(store.removeRegistration("LINK"), search::RemoveResult::Removed);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder + "/link.txt")));
+    EXPECT_EQ(store.removeRegistration("dir"), search::RemoveResult::NotRegistered);
+    EXPECT_TRUE(fs::is_directory(folder + "/dir.txt"));
+    EXPECT_EQ(slurp(root + "/evil.txt"), "/usr/bin/evince\r\n");
+    EXPECT_EQ(slurp(root + "/target.txt"), "/usr/bin/okular\r\n");
+    EXPECT_EQ(store.defaultFolder(), "/srv/docs");
+    EXPECT_EQ(search::ProgramStore(std::string()).removeRegistration("pdf"),
+              search::RemoveResult::NotRegistered);
+}
+
+// A removal the file system refuses is said, with its reason, and the registration stays.
+TEST(HostileStore, ARemovalThatFailsIsSaid) {
+    QTemporaryDir d;
+    const std::string folder = d.path().toStdString() + "/打开程序";
+    search::ProgramStore store(folder);
+    ASSERT_EQ(store.registerProgram("pdf", "/usr/bin/evince"), search::RegisterResult::Written);
+    int error = 0;
+    {
+        testing_files::LockedFolder locked(folder);
+        if (!locked.held())
+            GTEST_SKIP() << "cannot make a folder whose files stay";
+        EXPECT_EQ(store.removeRegistration("pdf", &error), search::RemoveResult::RemoveFailed);
+    }
+    EXPECT_TRUE(error == EPERM || error == EACCES) << error;
+    EXPECT_EQ(store.registeredProgram("pdf"), "/usr/bin/evince");
 }
 
 // A registration the store cannot keep (its folder cannot be made; no home at all) is said.

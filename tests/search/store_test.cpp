@@ -77,6 +77,49 @@ TEST(ProgramStore, TypedExtensionsAreCleanedOrRefused) {
     EXPECT_EQ(std::distance(fs::directory_iterator(s.folder), fs::directory_iterator()), 3);
 }
 
+// The list is made of the association files alone, each as registeredProgram reads it: not the
+// default-folder file, nor names no extension leads to, nor what is no regular file with a
+// program on its first line.
+TEST(ProgramStore, ListsTheAssociationFilesAlone) {
+    Store s;
+    s.put("TXT.txt", "C:\\Tools\\\xb1\xe0\xbc\xad.exe\r\nsecond line\r\n"); // 编辑 in GBK
+    s.put("pdf.txt", "/usr/bin/evince\n");
+    s.put("doc.TXT", "\xEF\xBB\xBF/opt/文档/writer\r\n");
+    s.put("MRLJ.txt", "/srv/docs\r\n");
+    s.put("mrlj.TXT", "/srv/other\r\n");
+    s.put(".hidden.txt", "/usr/bin/a\n");
+    s.put(" xls.txt", "/usr/bin/b\n");
+    s.put("notes", "/usr/bin/c\n");
+    s.put(".qiaojiang-1-0badf00d.tmp", "/usr/bin/d\n");
+    s.put("empty.txt", "");
+    s.put("ctl.txt", "/usr/bin/e\x1b[2J\n");
+    s.put("\xb9\xa4.txt", "/usr/bin/f\n"); // a name in GBK
+    fs::create_directories(s.folder + "/dir.txt");
+    ASSERT_EQ(mkfifo((s.folder + "/fifo.txt").c_str(), 0600), 0);
+    fs::create_symlink(s.folder + "/pdf.txt", s.folder + "/link.txt");
+    const std::vector<search::Registration> expected = {
+        {"doc", "/opt/文档/writer"}, {"pdf", "/usr/bin/evince"}, {"TXT", "C:\\Tools\\编辑.exe"}};
+    EXPECT_EQ(s.store.registrations(), expected);
+    for (const search::Registration& r : expected)
+        EXPECT_EQ(s.store.registeredProgram(r.extension), r.program) << r.extension;
+    EXPECT_TRUE(search::ProgramStore(s.folder + "/none").registrations().empty());
+}
+
+// A registration goes whatever the case it is named in, and only it: the store lists and opens
+// without it, and another one stays.
+TEST(ProgramStore, RemovesARegistrationInAnyCase) {
+    Store s;
+    ASSERT_EQ(s.store.registerProgram("pdf", "/usr/bin/evince"), search::RegisterResult::Written);
+    ASSERT_EQ(s.store.registerProgram("DWG", "/opt/cad/viewer"), search::RegisterResult::Written);
+    ASSERT_TRUE(s.store.saveDefaultFolder("/srv/docs"));
+    EXPECT_EQ(s.store.removeRegistration(" .PDF"), search::RemoveResult::Removed);
+    EXPECT_FALSE(fs::exists(s.folder + "/pdf.txt"));
+    EXPECT_EQ(s.store.registeredProgram("pdf"), std::nullopt);
+    EXPECT_EQ(s.store.registrations(), (std::vector<search::Registration>{{"DWG", "/opt/cad/viewer"}}));
+    EXPECT_EQ(s.store.removeRegistration("pdf"), search::RemoveResult::NotRegistered);
+    EXPECT_EQ(s.store.defaultFolder(), "/srv/docs");
+}
+
 struct FakeDialogs : search::SearchDialogs {
     std::optional<std::string> extension, program, destination;
     int programAsked = 0;
