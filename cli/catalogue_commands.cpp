@@ -151,9 +151,13 @@ int completeCommand(const Arguments& given) {
         // The values an option takes (length: mm cm m in ft); nothing for an option without one.
         if (const Command* c = commandNamed(w[1]))
             for (const Option& o : c->options)
-                if (o.longName == w[2])
+                if (o.longName == w[2]) {
                     for (std::string_view v : o.values)
                         std::cout << v << "\n";
+                    if (o.valuesNow)
+                        for (const std::string& v : o.valuesNow())
+                            std::cout << v << "\n";
+                }
     } else {
         return usageError(
             "complete takes commands, nodes, letters NODE, options COMMAND or values COMMAND OPTION",

@@ -22,6 +22,8 @@ struct Option {
     // and the values it takes, for the completions.
     std::string_view valueName = {};
     std::vector<std::string_view> values = {};
+    // Values known only when asked (the extensions registered now), for the completions.
+    std::vector<std::string> (*valuesNow)() = nullptr;
 };
 
 // What one command was given: its operands in order, the long names of the options set, and the

@@ -78,6 +78,17 @@ const std::vector<Command>& commands() {
          "Prints the cases the calculator window kept, newest first.",
          {kJson},
          historyCommand},
+        {"programs",
+         {"[--remove EXT]"},
+         "Prints the programs registered to open documents (打开程序), one a line: extension<TAB>program; "
+         "--remove forgets the one for EXT.",
+         {{"",
+           "remove",
+           "forget the program registered for EXT, in any case of its letters",
+           "EXT",
+           {},
+           registeredExtensions}},
+         programsCommand},
         {"help", {"[COMMAND]"}, "Prints the usage of every command, or of one.", {}, helpCommand},
         {"complete",
          {"commands | nodes | letters NODE | options COMMAND | values COMMAND OPTION (its long name)"},
@@ -96,7 +107,7 @@ int helpCommand(const Arguments& given) {
     }
     const Command* command = given.operands.size() == 1 ? commandNamed(given.operands[0]) : nullptr;
     if (!command)
-        return usageError("help takes one COMMAND: calc, notes, tree, find, index, move, history");
+        return usageError("help takes one COMMAND: calc, notes, tree, find, index, move, history, programs");
     std::cout << commandHelp(*command);
     return 0;
 }

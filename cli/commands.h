@@ -13,6 +13,9 @@ int findFilesCommand(const Arguments& given);
 int indexCommand(const Arguments& given);
 int moveCommand(const Arguments& given);
 int historyCommand(const Arguments& given);
+int programsCommand(const Arguments& given);
+// The extensions that have a program registered, for the completions of programs --remove.
+std::vector<std::string> registeredExtensions();
 int helpCommand(const Arguments& given);
 int completeCommand(const Arguments& given);
 

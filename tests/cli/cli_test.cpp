@@ -1,4 +1,6 @@
 // Runs the built qiaojiang-cli as a script would.
+#include "support/locked_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -439,7 +441,8 @@ TEST(Cli, OptionsAnywhereAndHelpForEachCommand) {
     }
     CliRun all = cli({"-h"});
     EXPECT_EQ(all.code, 0);
-    for (const char* command : {"calc", "notes", "tree", "find", "index", "move", "history", "help"})
+    for (const char* command :
+         {"calc", "notes", "tree", "find", "index", "move", "history", "programs", "help"})
         EXPECT_NE(all.out.find(std::string("qiaojiang-cli ") + command + " "), std::string::npos) << command;
     EXPECT_EQ(all.out.find("complete"), std::string::npos) << "the completions' own command is not listed";
     // A minus before a number is an operand: an expression, a negative row value.
@@ -745,4 +748,57 @@ TEST(Cli, FindFromTheIndexAgreesWithFind) {
     EXPECT_EQ(cliWithCache(cache.root, {"find", "--index", "x", d.root + "/none"}).code, 2);
     EXPECT_EQ(cliWithCache(cache.root, {"index", d.root + "/none"}).code, 2);
     EXPECT_EQ(cliWithCache(cache.root, {"index"}).code, 2);
+}
+
+// programs lists what the window's 打开程序 registered and forgets one, named in any case: exit 1
+// when there is none to forget or it cannot go, 2 for a text that is no extension.
+TEST(Cli, ProgramsListsAndRemovesRegistrations) {
+    Scratch config;
+    const std::string store = config.root + "/qiaojiang/打开程序";
+    std::filesystem::create_directories(store);
+    const std::pair<const char*, const char*> files[] = {{"pdf.txt", "\xEF\xBB\xBF/usr/bin/evince\r\n"},
+                                                         {"DWG.txt", "/opt/看图/viewer\r\n"},
+                                                         {"MRLJ.txt", "/srv/docs\r\n"},
+                                                         {"notes", "/usr/bin/other\n"}};
+    for (const auto& [name, bytes] : files) {
+        FILE* f = std::fopen((store + "/" + name).c_str(), "w");
+        std::fputs(bytes, f);
+        std::fclose(f);
+    }
+    const auto withStore = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"/usr/bin/env", "XDG_CONFIG_HOME=" + config.root, QJ_CLI_PATH});
+        return run(std::move(args));
+    };
+    CliRun listed = withStore({"programs"});
+    EXPECT_EQ(listed.code, 0);
+    EXPECT_EQ(listed.out, "DWG\t/opt/看图/viewer\npdf\t/usr/bin/evince\n");
+    EXPECT_EQ(withStore({"complete", "values", "programs", "remove"}).out, "DWG\npdf\n");
+
+    CliRun removed = withStore({"programs", "--remove", ".PDF"});
+    EXPECT_EQ(removed.code, 0);
+    EXPECT_EQ(removed.out + removed.err, "");
+    EXPECT_EQ(withStore({"programs"}).out, "DWG\t/opt/看图/viewer\n");
+    CliRun again = withStore({"programs", "--remove=pdf"});
+    EXPECT_EQ(again.code, 1);
+    EXPECT_EQ(again.err, "qiaojiang-cli: no program is registered for .pdf\n");
+    for (const char* unusable : {"mrlj", "../DWG", ""})
+        EXPECT_EQ(withStore({"programs", "--remove", unusable}).code, 2) << unusable;
+    EXPECT_EQ(withStore({"programs", "DWG"}).code, 2);
+    EXPECT_EQ(access((store + "/DWG.txt").c_str(), F_OK), 0);
+    EXPECT_EQ(access((store + "/MRLJ.txt").c_str(), F_OK), 0);
+    {
+        testing_files::LockedFolder locked(store);
+        if (locked.held()) {
+            CliRun refused = withStore({"programs", "--remove", "dwg"});
+            EXPECT_EQ(refused.code, 1);
+            EXPECT_EQ(
+                refused.err.rfind("qiaojiang-cli: the registration of .dwg could not be removed from ", 0),
+                0u)
+                << refused.err;
+        }
+    }
+    EXPECT_EQ(withStore({"programs"}).out, "DWG\t/opt/看图/viewer\n");
+    CliRun help = cli({"help", "programs"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out.rfind("usage: qiaojiang-cli programs [--remove EXT]\n", 0), 0u) << help.out;
 }
