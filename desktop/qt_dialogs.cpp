@@ -1,17 +1,21 @@
 #include "desktop/qt_dialogs.h"
 #include "base/qt_text.h"
+#include "desktop/registrations_dialog.h"
 
 #include "search/match/file_names.h"
 #include "search/move/file_stem.h"
 #include "search/move/move_destination.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 namespace platform {
@@ -48,13 +52,52 @@ public:
 } // namespace
 
 std::optional<std::string> QtDialogs::askExtension() {
-    bool ok = false;
-    QString text =
-        QInputDialog::getText(m_parent, QStringLiteral("打开程序"), QString::fromUtf8(kExtensionPrompt),
-                              QLineEdit::Normal, QString(), &ok);
-    if (!ok)
+    return promptForExtension(nullptr);
+}
+
+std::optional<std::string> QtDialogs::askExtensionWithRegistrations(const search::ProgramStore& store) {
+    return promptForExtension(&store);
+}
+
+// The prompt as QInputDialog::getText shows it; with a store, its buttons have one more beside
+// 确定 and 取消 that opens the list of the registrations over it and comes back to the prompt.
+std::optional<std::string> QtDialogs::promptForExtension(const search::ProgramStore* store) {
+    QInputDialog prompt(m_parent);
+    prompt.setObjectName(QStringLiteral("extensionPrompt"));
+    prompt.setInputMode(QInputDialog::TextInput);
+    prompt.setWindowTitle(QStringLiteral("打开程序"));
+    prompt.setLabelText(QString::fromUtf8(kExtensionPrompt));
+    prompt.setTextEchoMode(QLineEdit::Normal);
+    prompt.setOkButtonText(prompt.okButtonText()); // makes the dialog's buttons
+    auto* buttons = prompt.findChild<QDialogButtonBox*>();
+    if (store && buttons) {
+        auto* list = new QPushButton(QString::fromUtf8(search::kRegistrationsButton), &prompt);
+        list->setObjectName(QStringLiteral("registrations"));
+        list->setAccessibleName(QStringLiteral("已登记"));
+        list->setAutoDefault(false);
+        // On the left, apart from 确定 and 取消, as a desktop dialog puts a button that opens
+        // another; inside the buttons' own row only where the prompt is laid out otherwise.
+        auto* layout = qobject_cast<QBoxLayout*>(prompt.layout());
+        const int at = layout ? layout->indexOf(buttons) : -1;
+        if (at >= 0) {
+            layout->removeWidget(buttons);
+            auto* row = new QHBoxLayout;
+            row->addWidget(list);
+            row->addWidget(buttons, 1);
+            layout->insertLayout(at, row);
+        } else {
+            buttons->addButton(list, QDialogButtonBox::ActionRole);
+        }
+        QObject::connect(list, &QPushButton::clicked, &prompt, [&prompt, store] {
+            RegistrationsDialog registrations(*store, &prompt);
+            registrations.exec();
+            if (auto* typed = prompt.findChild<QLineEdit*>())
+                typed->setFocus(); // back to typing the extension
+        });
+    }
+    if (prompt.exec() != QDialog::Accepted)
         return std::nullopt;
-    return base::toUtf8(text);
+    return base::toUtf8(prompt.textValue());
 }
 
 std::optional<std::string> QtDialogs::chooseProgram() {

@@ -19,6 +19,8 @@ public:
     void setParent(QWidget* parent) { m_parent = parent; }
 
     std::optional<std::string> askExtension() override;
+    // The prompt with one more button, 已登记…, that opens the list of the registrations.
+    std::optional<std::string> askExtensionWithRegistrations(const search::ProgramStore& store) override;
     std::optional<std::string> chooseProgram() override;
     std::optional<std::string> chooseMoveDestination(const std::string& from) override;
     void refuseExtension(const std::string& why) override;
@@ -27,6 +29,8 @@ public:
     bool confirmOpenMany(std::size_t count) override;
 
 private:
+    std::optional<std::string> promptForExtension(const search::ProgramStore* store);
+
     QWidget* m_parent;
 };
 

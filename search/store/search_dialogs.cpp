@@ -2,14 +2,20 @@
 
 #include "search/match/file_names.h"
 
+#include <cstring>
+
 namespace search {
 
 std::string registeredText(const std::string& extension, const std::string& program) {
     return "已登记：." + extension + " 文档今后用 " + displayPath(program) + " 打开。";
 }
 
+std::string removalRefusedText(const std::string& extension, int error) {
+    return "没有删除 ." + extension + " 的登记：" + std::strerror(error);
+}
+
 RegisterResult registerThroughDialogs(const ProgramStore& store, SearchDialogs& dialogs) {
-    std::optional<std::string> typed = dialogs.askExtension();
+    std::optional<std::string> typed = dialogs.askExtensionWithRegistrations(store);
     const RegisterResult check = ProgramStore::checkExtension(typed.value_or(""));
     if (check == RegisterResult::ReservedExtension)
         dialogs.refuseExtension(kReservedExtensionText);

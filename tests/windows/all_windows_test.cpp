@@ -8,6 +8,7 @@
 #include "contrast_check.h"
 #include "platform/fixed_window.h"
 #include "platform/window_style.h"
+#include "search/store/program_store.h"
 #include "search/window/search_window.h"
 #include "shell/form1.h"
 #include "text_fit_check.h"
@@ -140,16 +141,26 @@ void tourEveryWindow(const Look& look) {
                   }});
     press(search, "退出");
 
-    // The registration: the extension, then the program to open it with.
-    answerDialogs([&] { press(main, "打开程序"); }, {[&](QDialog* d) {
-                                                         look(d, "the extension dialog");
-                                                         d->findChild<QLineEdit*>()->setText("txt");
-                                                         d->accept();
-                                                     },
-                                                     [&](QDialog* d) {
-                                                         look(d, "the program dialog");
-                                                         d->reject();
-                                                     }});
+    // The registration: the extension (with the list of the registered programs it opens), then
+    // the program to open it with.
+    search::ProgramStore::standard().registerProgram("pdf", "/opt/中望CAD 2024/阅读器/evince");
+    answerDialogs([&] { press(main, "打开程序"); },
+                  {[&](QDialog* d) {
+                       look(d, "the extension dialog");
+                       QTimer::singleShot(0, d, [&] {
+                           auto* list = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                           ASSERT_NE(list, d);
+                           look(list, "the registered programs");
+                           list->reject();
+                       });
+                       press(d, "registrations");
+                       d->findChild<QLineEdit*>()->setText("txt");
+                       d->accept();
+                   },
+                   [&](QDialog* d) {
+                       look(d, "the program dialog");
+                       d->reject();
+                   }});
 }
 
 // The palette of a dark desktop theme (qt6ct's "darker").
