@@ -79,9 +79,9 @@ const std::vector<Command>& commands() {
          {kJson},
          historyCommand},
         {"programs",
-         {"[--remove EXT]"},
+         {"[--remove EXT ...]"},
          "Prints the programs registered to open documents (打开程序), one a line: extension<TAB>program; "
-         "--remove forgets the one for EXT.",
+         "--remove forgets the one for each EXT.",
          {{"",
            "remove",
            "forget the program registered for EXT, in any case of its letters",

@@ -16,6 +16,24 @@ std::vector<std::string> registeredExtensions() {
     return out;
 }
 
+namespace {
+
+// Why a typed text names no registration, as a usage error.
+int unusable(const std::string& typed, const Command* command) {
+    switch (search::ProgramStore::checkExtension(typed)) {
+    case search::RegisterResult::ReservedExtension:
+        return usageError("MRLJ is the file of the default folder, not an extension", command);
+    case search::RegisterResult::UnsafeExtension:
+        return usageError("\"" + typed + "\" is no extension: it holds a / or \\ or a control character",
+                          command);
+    default:
+        return usageError("--remove needs an extension, such as pdf", command);
+    }
+}
+
+} // namespace
+
+// Every EXT is checked before any registration goes, so that a mistyped one removes nothing.
 int programsCommand(const Arguments& given) {
     const Command* command = commandNamed("programs");
     if (!given.operands.empty())
@@ -26,31 +44,23 @@ int programsCommand(const Arguments& given) {
             std::cout << r.extension << '\t' << r.program << '\n';
         return 0;
     }
-    const std::string& typed = given.values.at("remove");
-    int error = 0;
-    switch (store.removeRegistration(typed, &error)) {
-    case search::RemoveResult::Removed:
-        return 0;
-    case search::RemoveResult::UnusableExtension:
-        switch (search::ProgramStore::checkExtension(typed)) {
-        case search::RegisterResult::ReservedExtension:
-            return usageError("MRLJ is the file of the default folder, not an extension", command);
-        case search::RegisterResult::UnsafeExtension:
-            return usageError("\"" + typed + "\" is no extension: it holds a / or \\ or a control character",
-                              command);
-        default:
-            return usageError("--remove needs an extension, such as pdf", command);
-        }
-    case search::RemoveResult::NotRegistered:
-        std::cerr << "qiaojiang-cli: no program is registered for ."
-                  << *search::ProgramStore::cleanExtension(typed) << "\n";
-        return 1;
-    case search::RemoveResult::RemoveFailed:
-        std::cerr << "qiaojiang-cli: the registration of ." << *search::ProgramStore::cleanExtension(typed)
-                  << " could not be removed from " << store.folder() << ": " << std::strerror(error) << "\n";
-        return 1;
+    for (const std::string& typed : given.all("remove"))
+        if (!search::ProgramStore::cleanExtension(typed))
+            return unusable(typed, command);
+    int status = 0;
+    for (const std::string& typed : given.all("remove")) {
+        const std::string extension = *search::ProgramStore::cleanExtension(typed);
+        int error = 0;
+        const search::RemoveResult result = store.removeRegistration(typed, &error);
+        if (result == search::RemoveResult::NotRegistered)
+            std::cerr << "qiaojiang-cli: no program is registered for ." << extension << "\n";
+        else if (result != search::RemoveResult::Removed)
+            std::cerr << "qiaojiang-cli: the registration of ." << extension << " could not be removed from "
+                      << store.folder() << ": " << std::strerror(error) << "\n";
+        if (result != search::RemoveResult::Removed)
+            status = 1;
     }
-    return 1;
+    return status;
 }
 
 } // namespace cli

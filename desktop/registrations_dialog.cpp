@@ -78,7 +78,8 @@ void RegistrationsDialog::reload(int row) {
     m_list->clear();
     for (const search::Registration& r : m_store.registrations()) {
         const QString program = base::toQString(search::displayPath(r.program));
-        auto* item = new QTreeWidgetItem(m_list, {base::toQString(r.extension), program});
+        auto* item =
+            new QTreeWidgetItem(m_list, {base::toQString(search::displayText(r.extension)), program});
         item->setData(0, Qt::UserRole, base::toQString(r.extension));
         item->setToolTip(1, program);
     }

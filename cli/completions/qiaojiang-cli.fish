@@ -48,6 +48,8 @@ complete -c qiaojiang-cli -n '__fish_seen_subcommand_from find' -s l -l long -d 
 complete -c qiaojiang-cli -n '__fish_seen_subcommand_from find' -l type -x -d 'only one kind' \
     -a '(qiaojiang-cli complete values find type)'
 complete -c qiaojiang-cli -n '__fish_seen_subcommand_from find' -l exclude -r -d 'folder never entered'
+complete -c qiaojiang-cli -n '__fish_seen_subcommand_from programs' -l remove -x -d 'forget the program for EXT' \
+    -a '(qiaojiang-cli complete values programs remove)'
 complete -c qiaojiang-cli -n '__fish_seen_subcommand_from find move index' -F
 complete -c qiaojiang-cli -s h -l help -d 'usage'
 complete -c qiaojiang-cli -s V -l version -d 'version'

@@ -774,6 +774,8 @@ TEST(Cli, ProgramsListsAndRemovesRegistrations) {
     EXPECT_EQ(listed.out, "DWG\t/opt/看图/viewer\npdf\t/usr/bin/evince\n");
     EXPECT_EQ(withStore({"complete", "values", "programs", "remove"}).out, "DWG\npdf\n");
 
+    EXPECT_EQ(withStore({"programs", "--remove", "pdf", "--remove", "../x"}).code, 2);
+    EXPECT_EQ(withStore({"programs"}).out, listed.out) << "a mistyped EXT removes nothing";
     CliRun removed = withStore({"programs", "--remove", ".PDF"});
     EXPECT_EQ(removed.code, 0);
     EXPECT_EQ(removed.out + removed.err, "");
@@ -800,5 +802,5 @@ TEST(Cli, ProgramsListsAndRemovesRegistrations) {
     EXPECT_EQ(withStore({"programs"}).out, "DWG\t/opt/看图/viewer\n");
     CliRun help = cli({"help", "programs"});
     EXPECT_EQ(help.code, 0);
-    EXPECT_EQ(help.out.rfind("usage: qiaojiang-cli programs [--remove EXT]\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("usage: qiaojiang-cli programs [--remove EXT ...]\n", 0), 0u) << help.out;
 }
