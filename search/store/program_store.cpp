@@ -2,6 +2,7 @@
 
 #include "base/file_io.h"
 #include "base/qt_text.h"
+#include "base/unique_fd.h"
 #include "base/xdg_paths.h"
 #include "search/match/file_names.h"
 #include "search/match/name_match.h"
@@ -9,8 +10,6 @@
 #include "search/store/text_files.h"
 
 #include <QString>
-
-#include "base/unique_fd.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -772,7 +772,13 @@ TEST(Cli, ProgramsListsAndRemovesRegistrations) {
     CliRun listed = withStore({"programs"});
     EXPECT_EQ(listed.code, 0);
     EXPECT_EQ(listed.out, "DWG\t/opt/看图/viewer\npdf\t/usr/bin/evince\n");
-    EXPECT_EQ(withStore({"complete", "values", "programs", "remove"}).out, "DWG\npdf\n");
+    // The bash completion offers the registered extensions after --remove.
+    const std::string script = "source \"$1\"; COMP_WORDS=(\"$2\" programs --remove \"\"); COMP_CWORD=3; "
+                               "_qiaojiang_cli; printf '%s\\n' \"${COMPREPLY[@]}\"";
+    EXPECT_EQ(run({"/usr/bin/env", "XDG_CONFIG_HOME=" + config.root, "/bin/bash", "-c", script, "bash",
+                   QJ_BASH_COMPLETION, QJ_CLI_PATH})
+                  .out,
+              "DWG\npdf\n");
 
     EXPECT_EQ(withStore({"programs", "--remove", "pdf", "--remove", "../x"}).code, 2);
     EXPECT_EQ(withStore({"programs"}).out, listed.out) << "a mistyped EXT removes nothing";
