@@ -45,6 +45,30 @@ std::span<const std::uint16_t> pinyinSyllables(char32_t character) {
     return pinyin::readingList().subspan(it->first, it->count);
 }
 
+std::span<const std::uint64_t> ideographsReadFrom(char letter) {
+    constexpr std::size_t kWords = (kReadFromLast - kReadFromFirst) / 64 + 1;
+    using Bits = std::vector<std::uint64_t>;
+    static const std::vector<Bits> byLetter = [] {
+        std::vector<Bits> out(26, Bits(kWords, 0));
+        const auto syllables = pinyin::syllables();
+        const auto readings = pinyin::readingList();
+        for (const pinyin::Character& c : pinyin::characters()) {
+            if (c.codePoint < kReadFromFirst || c.codePoint > kReadFromLast)
+                continue;
+            const char32_t at = c.codePoint - kReadFromFirst;
+            for (std::uint16_t s : readings.subspan(c.first, c.count)) {
+                const std::string_view reading = syllables[s];
+                if (!reading.empty() && reading[0] >= 'a' && reading[0] <= 'z')
+                    out[static_cast<std::size_t>(reading[0] - 'a')][at / 64] |= std::uint64_t{1} << (at % 64);
+            }
+        }
+        return out;
+    }();
+    if (letter < 'a' || letter > 'z')
+        return {};
+    return byLetter[static_cast<std::size_t>(letter - 'a')];
+}
+
 std::string_view pinyinSyllable(std::uint16_t number) {
     return pinyin::syllables()[number];
 }

@@ -64,6 +64,51 @@ SmartMatcher::SmartMatcher(std::string_view text) {
             word += c;
     }
     flush();
+    // The keyword whose first character the fewest ideographs can begin with: one that is ASCII
+    // or an ideograph itself, in a keyword without a wildcard (a '?' could begin it anywhere).
+    std::size_t fewest = SIZE_MAX;
+    for (const Keyword& k : m_keywords) {
+        const char32_t c = k.chars.front();
+        if (!k.plain || !(c < 0x80 || (c >= kReadFromFirst && c <= kReadFromLast)))
+            continue;
+        const auto readFrom =
+            c < 0x80 ? ideographsReadFrom(static_cast<char>(c)) : std::span<const std::uint64_t>();
+        std::size_t count = 0;
+        for (std::uint64_t w : readFrom)
+            count += static_cast<std::size_t>(__builtin_popcountll(w));
+        if (count < fewest) {
+            fewest = count;
+            m_begins = true;
+            m_first = c;
+            m_readFrom = readFrom;
+        }
+    }
+}
+
+bool SmartMatcher::mayBegin(std::string_view name) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(name.data());
+    const std::size_t n = name.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            const char32_t folded = c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+            if (folded == m_first)
+                return true;
+            ++i;
+            continue;
+        }
+        // Three bytes for a character of the ideographs' block; any other is not judged here.
+        if ((c & 0xF0) != 0xE0 || i + 2 >= n)
+            return true;
+        const char32_t cp = (c & 0x0Fu) << 12 | (p[i + 1] & 0x3Fu) << 6 | (p[i + 2] & 0x3Fu);
+        if (cp < kReadFromFirst || cp > kReadFromLast || cp == m_first)
+            return true;
+        const char32_t at = cp - kReadFromFirst;
+        if (!m_readFrom.empty() && (m_readFrom[at / 64] >> (at % 64)) & 1)
+            return true;
+        i += 3;
+    }
+    return false;
 }
 
 namespace {
@@ -109,7 +154,7 @@ std::string_view SmartMatcher::asciiNamesNeed() const {
 }
 
 bool SmartMatcher::matches(std::string_view name) const {
-    if (m_keywords.empty())
+    if (m_keywords.empty() || (m_begins && !mayBegin(name)))
         return false;
     thread_local std::u32string chars;
     bool decoded = false;

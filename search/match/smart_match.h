@@ -3,6 +3,7 @@
 #include "search/match/keyword_automaton.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,8 +36,15 @@ private:
         std::optional<KeywordAutomaton> automaton; // for the keywords it fits
     };
     bool matchesKeyword(const Keyword& keyword, const std::u32string& name) const;
+    // Whether a character of the name could begin the keyword chosen for it: the keyword's first
+    // character itself, or an ideograph with a reading from its letter; false lets the name go
+    // without folding or decoding it. Any character it cannot judge could.
+    bool mayBegin(std::string_view name) const;
 
     std::vector<Keyword> m_keywords;
+    bool m_begins = false;                     // there is a keyword mayBegin can judge by
+    char32_t m_first = 0;                      // its first character
+    std::span<const std::uint64_t> m_readFrom; // the ideographs with a reading from it
 };
 
 // The characters of a text, case-folded, full-width ASCII as ASCII.

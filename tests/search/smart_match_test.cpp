@@ -86,6 +86,18 @@ TEST(SmartMatch, PinyinKeywordsAndWildcards) {
         {"dl", "Dél.txt", false},
         {"ab", "xaxb", false},
         {"sms dj", "dj sms", true},
+        // A name is let go when none of its characters can begin the keyword with the rarest
+        // beginning: never one that begins it by a second reading, a folding or a character
+        // whose block is not judged.
+        {"zh", "长度表.xls", true},
+        {"ab", "爱比.doc", true},
+        {"ab xyz", "爱比.doc", false},
+        {"6l", "电路6楼.pdf", true},
+        {"6l", "电路楼6.pdf", false},
+        {"k", "\u212A度.txt", true}, // the Kelvin sign folds to k
+        {"电l", "维修电路.pdf", true},
+        {"电l", "维修电机.pdf", false},
+        {"dl", "\U00020000电路.pdf", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(search::NameMatcher(c.text, true).matches(c.name), c.match) << c.text << " in " << c.name;
