@@ -13,20 +13,42 @@ constexpr const char* kInstantKey = "search/instantSearch";
 constexpr const char* kWindowSizeKey = "search/windowSize";
 // One byte array, the folders separated by NUL (which no path holds), so that any bytes survive.
 constexpr const char* kExcludedKey = "search/excludedFolders";
+// The same for the folders last searched from and the folders kept.
+constexpr const char* kRecentKey = "search/recentFolders";
+constexpr const char* kBookmarksKey = "search/bookmarkedFolders";
 
-std::vector<std::string> readExcluded(const std::optional<std::string>& file) {
-    const QVariant stored = base::readSetting(file, kExcludedKey, QVariant());
+// A list of folders as kept, or `fallback` when none is kept; what a hand-edited file holds beyond
+// what the list takes (as `takes` says) is dropped, and so is a folder twice.
+std::vector<std::string> readFolders(const std::optional<std::string>& file, const char* key,
+                                     bool (*takes)(const std::string&), std::vector<std::string> fallback) {
+    const QVariant stored = base::readSetting(file, key, QVariant());
     if (!stored.isValid() || stored.typeId() != QMetaType::QByteArray)
-        return SearchOptions::defaultExcludedFolders();
+        return fallback;
     std::vector<std::string> folders;
     const QByteArray bytes = stored.toByteArray();
     for (const QByteArray& part : bytes.split('\0')) {
         std::string folder(part.constData(), static_cast<std::size_t>(part.size()));
-        // What a hand-edited file holds beyond what the list takes is dropped.
-        if (isExcludableFolder(folder) && std::find(folders.begin(), folders.end(), folder) == folders.end())
+        if (takes(folder) && std::find(folders.begin(), folders.end(), folder) == folders.end())
             folders.push_back(std::move(folder));
     }
     return folders;
+}
+
+void writeFolders(const std::optional<std::string>& file, const char* key,
+                  const std::vector<std::string>& folders) {
+    QByteArray bytes;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        if (i > 0)
+            bytes.append('\0');
+        bytes.append(folders[i].data(), static_cast<qsizetype>(folders[i].size()));
+    }
+    base::writeSetting(file, key, bytes);
+}
+
+// A folder from the root, as the picker shows it.
+bool isStartFolder(const std::string& folder) {
+    return !folder.empty() && folder.front() == '/' && folder.find('\0') == std::string::npos &&
+           (folder.size() == 1 || folder.back() != '/');
 }
 
 } // namespace
@@ -35,7 +57,11 @@ SearchOptions::SearchOptions(std::optional<std::string> file)
     : m_file(std::move(file)), m_smart(base::readSetting(m_file, kSmartKey, false).toBool()),
       m_instant(base::readSetting(m_file, kInstantKey, false).toBool()),
       m_windowSize(base::readSetting(m_file, kWindowSizeKey, QSize()).toSize()),
-      m_excluded(readExcluded(m_file)) {
+      m_excluded(readFolders(m_file, kExcludedKey, isExcludableFolder, defaultExcludedFolders())),
+      m_recent(readFolders(m_file, kRecentKey, isStartFolder, {})),
+      m_bookmarks(readFolders(m_file, kBookmarksKey, isStartFolder, {})) {
+    if (m_recent.size() > kRecentKept)
+        m_recent.resize(kRecentKept);
     // A size from a damaged or hand-edited file is taken only when it could be a window's.
     if (!m_windowSize.isValid() || m_windowSize.width() > 100000 || m_windowSize.height() > 100000)
         m_windowSize = QSize();
@@ -70,13 +96,37 @@ void SearchOptions::setExcludedFolders(std::vector<std::string> folders) {
     if (kept == m_excluded && base::readSetting(m_file, kExcludedKey, QVariant()).isValid())
         return;
     m_excluded = std::move(kept);
-    QByteArray bytes;
-    for (std::size_t i = 0; i < m_excluded.size(); ++i) {
-        if (i > 0)
-            bytes.append('\0');
-        bytes.append(m_excluded[i].data(), static_cast<qsizetype>(m_excluded[i].size()));
-    }
-    base::writeSetting(m_file, kExcludedKey, bytes);
+    writeFolders(m_file, kExcludedKey, m_excluded);
+}
+
+void SearchOptions::addRecentFolder(const std::string& folder) {
+    if (!isStartFolder(folder) || (!m_recent.empty() && m_recent.front() == folder))
+        return;
+    m_recent = withNewest(std::move(m_recent), folder, kRecentKept);
+    writeFolders(m_file, kRecentKey, m_recent);
+}
+
+bool SearchOptions::addBookmark(const std::string& folder) {
+    if (!isStartFolder(folder) ||
+        std::find(m_bookmarks.begin(), m_bookmarks.end(), folder) != m_bookmarks.end())
+        return false;
+    m_bookmarks.push_back(folder);
+    writeFolders(m_file, kBookmarksKey, m_bookmarks);
+    return true;
+}
+
+void SearchOptions::removeBookmark(const std::string& folder) {
+    if (std::erase(m_bookmarks, folder) > 0)
+        writeFolders(m_file, kBookmarksKey, m_bookmarks);
+}
+
+std::vector<std::string> withNewest(std::vector<std::string> list, const std::string& folder,
+                                    std::size_t keep) {
+    std::erase(list, folder);
+    list.insert(list.begin(), folder);
+    if (list.size() > keep)
+        list.resize(keep);
+    return list;
 }
 
 void SearchOptions::excludedForWalk(std::vector<std::string>& names, std::vector<std::string>& paths) const {

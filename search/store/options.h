@@ -30,6 +30,15 @@ public:
     // The list sorted as WalkOptions takes it.
     void excludedForWalk(std::vector<std::string>& names, std::vector<std::string>& paths) const;
     static std::vector<std::string> defaultExcludedFolders();
+    // The last folders searched from, newest first, each once, as the picker shows them (bytes).
+    const std::vector<std::string>& recentFolders() const { return m_recent; }
+    void addRecentFolder(const std::string& folder);
+    // The folders the user keeps (收藏), in the order they were added, each once.
+    const std::vector<std::string>& bookmarks() const { return m_bookmarks; }
+    // False when it is kept already.
+    bool addBookmark(const std::string& folder);
+    void removeBookmark(const std::string& folder);
+    static constexpr std::size_t kRecentKept = 10;
 
 private:
     std::optional<std::string> m_file;
@@ -37,7 +46,13 @@ private:
     bool m_instant = false;
     QSize m_windowSize;
     std::vector<std::string> m_excluded;
+    std::vector<std::string> m_recent;
+    std::vector<std::string> m_bookmarks;
 };
+
+// `folder` first in `list`, once, and no more than `keep` in all.
+std::vector<std::string> withNewest(std::vector<std::string> list, const std::string& folder,
+                                    std::size_t keep);
 
 // Whether a text can stand in the list of folders left out: a name without '/' other than "." and
 // "..", or an absolute path; never one holding a NUL byte.

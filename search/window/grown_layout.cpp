@@ -19,6 +19,12 @@ void GrownLayout::takeDesignedPlaces() {
     place();
 }
 
+void GrownLayout::setBand(QWidget* band, int height) {
+    m_band = band;
+    m_bandHeight = height;
+    place();
+}
+
 bool GrownLayout::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_surface && event->type() == QEvent::Resize)
         place();
@@ -29,15 +35,24 @@ void GrownLayout::place() {
     const int across = std::max(0, m_surface->width() - m_design.width());
     const int down = std::max(0, m_surface->height() - m_design.height());
     int listRight = m_design.width();
+    QRect list;
     for (const Placed& p : m_placed)
-        if (p.widget == m_list)
+        if (p.widget == m_list) {
             listRight = p.designed.right();
+            list = p.designed;
+        }
+    const bool band = m_band && m_bandHeight > 0 && down >= m_bandHeight;
+    if (m_band) {
+        m_band->setVisible(band);
+        if (band)
+            m_band->setGeometry(list.left(), list.top(), list.width() + across, m_bandHeight - 4);
+    }
     for (const Placed& p : m_placed) {
-        if (!p.widget)
+        if (!p.widget || p.widget == m_band)
             continue;
         QRect r = p.designed;
         if (p.widget == m_list)
-            r.adjust(0, 0, across, down);
+            r.adjust(0, band ? m_bandHeight : 0, across, down);
         else if (p.widget == m_statusLine)
             r = r.translated(0, down).adjusted(0, 0, across, 0);
         else if (p.widget == m_title)

@@ -29,6 +29,7 @@
 #include "search/window/instant_results.h"
 #include "search/window/result_list.h"
 #include "search/window/result_model.h"
+#include "search/window/start_folder_field.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -47,6 +48,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QUrl>
@@ -69,6 +71,8 @@ using platform::setColours;
 const QColor kPink(0xFF, 0xD6, 0xE4);
 const QColor kCyan = platform::kLightCyan;
 constexpr QSize kDesignSize(740, 527);
+// The height the start folder's line takes above the list once the window is that much taller.
+constexpr int kFieldBand = 34;
 
 // How long showing the window waits to learn whether the saved default folder is still there
 // (a local disk answers in microseconds).
@@ -240,6 +244,7 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     setTabOrder(智能匹配, 即时);
     setTabOrder(即时, 类型);
     setFocusProxy(查询);
+
     m_instant = new InstantResults(
         {即时, 智能匹配, 查询, Text1, m_results}, m_options, [this] { return m_startFolder; },
         [this] { return searching(); }, [this](const std::string& line) { showReport(Text1, line); },
@@ -271,15 +276,29 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
         QMenu menu(this);
         menu.setObjectName(QStringLiteral("folderMenu"));
         menu.setFont(face("宋体", 11));
+        menu.addAction(QString::fromUtf8(kGoToFolderAction), this, &SearchWindow::goToFolderDialog);
         menu.addAction(QString::fromUtf8(kExcludedMenuAction), this, &SearchWindow::editExcludedFolders);
         menu.exec(Dir1->viewport()->mapToGlobal(at));
     });
     platform::fitAllTexts(this);
     platform::showFocusFrames(this);
+    // The start folder typed, recent or kept, in the room a taller window gains above the list:
+    // laid out by its own texts, and a path longer than its line scrolls in it.
+    m_field = new StartFolderField(
+        m_options, [this] { return withoutSeparator(m_startFolder); }, surface);
+    m_field->setFont(face("宋体", 10.5));
+    m_field->line()->setFont(face("宋体", 10.5));
+    setColours(m_field->line(), QPalette::Base, kCyan, QPalette::Text, kDarkBlue);
+    m_field->hide();
+    setTabOrder(类型, m_field->line());
+    connect(m_field, &StartFolderField::chosen, this, &SearchWindow::goToFolder);
+    auto* typeFolder = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+    connect(typeFolder, &QShortcut::activated, this, &SearchWindow::typeStartFolder);
     // Larger than designed when the user makes it so (the list shows more lines and the columns
     // beside the names), never smaller; as large as it was left.
     auto* grown = new GrownLayout(surface, kDesignSize, List1, Text1, Label3);
     grown->takeDesignedPlaces();
+    grown->setBand(m_field, kFieldBand);
     platform::allowGrowth(this, m_options.windowSize().expandedTo(kDesignSize));
 }
 
@@ -353,6 +372,7 @@ void SearchWindow::showStartFolder(const std::string& folder) {
     Drive1->setCurrentIndex(volumeOf(roots, folder));
     Dir1->setFolder(folder, false);
     m_startFolder = withOneSeparator(folder);
+    m_field->showFolder(folder);
     if (m_instant)
         m_instant->folderChanged();
 }
@@ -417,6 +437,7 @@ void SearchWindow::driveChanged(int index) {
 
 void SearchWindow::folderChanged() {
     m_startFolder = withOneSeparator(Dir1->folder());
+    m_field->showFolder(m_startFolder);
     if (m_instant)
         m_instant->folderChanged();
 }
@@ -451,6 +472,8 @@ void SearchWindow::startSearch() {
     walk.smart = 智能匹配->isChecked();
     walk.type = chosenType();
     m_options.excludedForWalk(walk.excludedNames, walk.excludedPaths);
+    m_options.addRecentFolder(withoutSeparator(m_startFolder));
+    m_field->refresh();
     m_search.start(m_startFolder, text, std::move(walk), [this] {
         QMetaObject::invokeMethod(
             this, [this] { finishSearch(); }, Qt::QueuedConnection);
@@ -598,6 +621,62 @@ void SearchWindow::editExcludedFolders() {
     m_options.setExcludedFolders(dialog.folders());
     if (m_instant)
         m_instant->exclusionsChanged();
+}
+
+// Into the start folder's line where the window shows it, else into the dialog.
+void SearchWindow::typeStartFolder() {
+    if (!m_field->isVisible()) {
+        goToFolderDialog();
+        return;
+    }
+    m_field->line()->setFocus(Qt::ShortcutFocusReason);
+    m_field->line()->lineEdit()->selectAll();
+}
+
+void SearchWindow::goToFolderDialog() {
+    GoToFolderDialog dialog(
+        m_options, [this] { return withoutSeparator(m_startFolder); }, this);
+    m_goTo = &dialog;
+    connect(dialog.field(), &StartFolderField::chosen, this, &SearchWindow::goToFolder);
+    dialog.exec();
+    m_goTo = nullptr;
+    m_field->refresh();
+}
+
+// Whether a folder typed or chosen is one is asked aside, as for the saved folder: a share whose
+// server has gone may never answer. A late answer still counts if nothing was asked since.
+void SearchWindow::goToFolder(const std::string& folder) {
+    if (folder.empty())
+        return;
+    const std::uint64_t asked = ++m_folderAsked;
+    QPointer<SearchWindow> self(this);
+    auto late = [self, asked, folder](bool answer) {
+        base::postToApplication([self, asked, folder, answer] {
+            if (self)
+                self->folderAnswered(asked, folder, answer);
+        });
+    };
+    auto answer = base::AnswerAside::ask([folder] { return isFolder(folder); }, late);
+    if (const std::optional<bool> known = answer->waitFor(kFolderAnswerWait))
+        folderAnswered(asked, folder, *known);
+}
+
+// A folder becomes the start folder as if the picker had been taken there; anything else is
+// said, and changes nothing.
+void SearchWindow::folderAnswered(std::uint64_t asked, const std::string& folder, bool isFolder) {
+    if (asked != m_folderAsked || !isVisible())
+        return;
+    if (!isFolder) {
+        const std::string said = kNoSuchFolderPrefix + shownPath(folder) + kNoSuchFolderSuffix;
+        showReport(Text1, said);
+        if (m_goTo)
+            m_goTo->say(base::toQString(said));
+        return;
+    }
+    ++m_activation; // a late answer about the saved folder changes nothing now
+    showStartFolder(withoutSeparator(folder));
+    if (m_goTo)
+        m_goTo->accept();
 }
 
 // The path as text that names the file (not its legible form, which may name no file), and as a

@@ -34,6 +34,7 @@
 #include "search/walk/background_search.h"
 #include "search/walk/folder_walk.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -61,6 +62,8 @@ class ResultModel;
 class DesktopPrograms;
 class Launcher;
 class SearchDialogs;
+class StartFolderField;
+class GoToFolderDialog;
 
 inline constexpr const char* kSearchPrompt = "请在此输入要找的文档名(可任意选取文件名中的一部分文字)";
 inline constexpr const char* kSmartCaption = "拼音 / 多词";
@@ -105,6 +108,9 @@ public:
     void setDesktopPrograms(DesktopPrograms* programs) { m_programs = programs; }
     // The dialog of the folders left out (the folder picker's menu opens it).
     void editExcludedFolders();
+    // The dialog that takes a typed, recent or kept start folder (the folder picker's menu, or
+    // Ctrl+L at the designed size, opens it).
+    void goToFolderDialog();
 
 signals:
     void backRequested();
@@ -147,6 +153,9 @@ private:
     void addOpenWith(QMenu& menu, int row);
     void addSortMenu(QMenu& menu);
     void copyPath(int row);
+    void goToFolder(const std::string& folder);
+    void folderAnswered(std::uint64_t asked, const std::string& folder, bool isFolder);
+    void typeStartFolder();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     ProgramStore m_store;
@@ -172,6 +181,9 @@ private:
     QPushButton* 退出;
     QLineEdit* Text1;
     QTimer Timer1;
+    StartFolderField* m_field; // above the list, once the window is tall enough for it
+    QPointer<GoToFolderDialog> m_goTo;
+    std::uint64_t m_folderAsked = 0; // each folder typed or chosen, for answers that come late
 
     std::string m_startFolder;
     std::optional<std::string> m_startOnce; // for the next showing only

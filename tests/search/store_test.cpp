@@ -169,6 +169,87 @@ TEST(DefaultFolder, SavedReadBackOrHome) {
     EXPECT_EQ(search::startFolder(s.store), search::homeFolder());
 }
 
+// A folder typed or pasted into the start folder's line names the path a shell's cd would take.
+TEST(TypedFolder, TildeRelativeUriAndDotsResolvedByName) {
+    const std::string home = "/home/王工", here = "/srv/资料";
+    const struct {
+        const char* typed;
+        std::optional<std::string> folder;
+    } cases[] = {
+        {"~", "/home/王工"},
+        {"~/", "/home/王工"},
+        {"~/图纸/旧", "/home/王工/图纸/旧"},
+        {"  ~/x \n", "/home/王工/x"},
+        {"~other/x", "/srv/资料/~other/x"}, // another user's home is not guessed: a name here
+        {"a~/b", "/srv/资料/a~/b"},
+        {"sub", "/srv/资料/sub"},
+        {"../备份", "/srv/备份"},
+        {"/a//b/./c/../d/", "/a/b/d"},
+        {"/..", "/"},
+        {"/", "/"},
+        {"file:///mnt/%E5%9B%BE%E7%BA%B8/%B9%A4%B3%CC", "/mnt/图纸/\xb9\xa4\xb3\xcc"},
+        {"file://localhost/tmp/a%20b", "/tmp/a b"},
+        {"file:///tmp/100%", "/tmp/100%"},
+        {"file://server/share", std::nullopt},
+        {"", std::nullopt},
+        {" \t\r\n", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(search::typedFolder(c.typed, home, here), c.folder) << c.typed;
+}
+
+// A folder whose name is GBK is shown, and so typed or completed, legibly: its bytes come back
+// from the folders known, the rest of what was typed as typed.
+TEST(TypedFolder, ShownNamesGoBackToTheirBytes) {
+    const std::string gbk = "/mnt/\xb9\xa4\xb3\xcc"; // 工程 in GBK
+    const std::vector<std::string> known = {"/home/a", gbk + "/\xb5\xe7\xc2\xb7", "/mnt/工"};
+    EXPECT_EQ(search::shownPath(gbk), "/mnt/工程");
+    EXPECT_EQ(search::shownToBytes("/mnt/工程", known), gbk);
+    EXPECT_EQ(search::shownToBytes("/mnt/工程/电路/新", known), gbk + "/\xb5\xe7\xc2\xb7/新");
+    EXPECT_EQ(search::shownToBytes("/mnt/工程/", known), gbk + "/");
+    EXPECT_EQ(search::shownToBytes("/mnt/工程师", known), "/mnt/工程师");
+    EXPECT_EQ(search::shownToBytes("/home/b", known), "/home/b");
+    EXPECT_EQ(search::shownToBytes("/mnt/工程", {}), "/mnt/工程");
+}
+
+// The folders searched from are kept newest first, each once, ten of them; the folders kept (收藏)
+// in the order they were added; both byte for byte across a restart, in the one options file.
+TEST(SearchOptions, RecentAndKeptFoldersSurviveARestart) {
+    QTemporaryDir d;
+    const std::string file = d.path().toStdString() + "/qiaojiang.conf";
+    const std::string gbk = "/mnt/\xb9\xa4\xb3\xcc";
+    {
+        search::SearchOptions options(file);
+        EXPECT_TRUE(options.recentFolders().empty());
+        EXPECT_TRUE(options.bookmarks().empty());
+        for (int i = 1; i <= 12; ++i)
+            options.addRecentFolder("/f" + std::to_string(i));
+        options.addRecentFolder("/f5");
+        options.addRecentFolder(gbk);
+        options.addRecentFolder(gbk);
+        for (const char* refused : {"", "relative", "/trailing/"})
+            options.addRecentFolder(refused);
+        EXPECT_TRUE(options.addBookmark(gbk));
+        EXPECT_TRUE(options.addBookmark("/"));
+        EXPECT_TRUE(options.addBookmark("/srv/资料"));
+        EXPECT_FALSE(options.addBookmark(gbk));
+        EXPECT_FALSE(options.addBookmark("relative"));
+        options.removeBookmark("/");
+        options.removeBookmark("/not/kept");
+    }
+    const std::vector<std::string> recent = {gbk,   "/f5", "/f12", "/f11", "/f10",
+                                             "/f9", "/f8", "/f7",  "/f6",  "/f4"};
+    search::SearchOptions again(file);
+    EXPECT_EQ(again.recentFolders(), recent);
+    EXPECT_EQ(again.bookmarks(), (std::vector<std::string>{gbk, "/srv/资料"}));
+    EXPECT_EQ(again.excludedFolders(), search::SearchOptions::defaultExcludedFolders()) << "untouched";
+    again.removeBookmark(gbk);
+    again.removeBookmark("/srv/资料");
+    EXPECT_TRUE(search::SearchOptions(file).bookmarks().empty());
+    EXPECT_EQ(search::SearchOptions(file).recentFolders(), recent);
+    EXPECT_EQ(search::withNewest({"/a", "/b", "/c"}, "/c", 2), (std::vector<std::string>{"/c", "/a"}));
+}
+
 TEST(Opening, ExtensionAndShortLabel) {
     const search::OpeningPlan plan =
         search::planOpening("archive.tar.gz", "/home/user/downloads/archive.tar.gz");

@@ -140,11 +140,17 @@ TEST(ResultColumns, NamesAloneAsDesignedColumnsBesideThemWhenWidened) {
         EXPECT_TRUE(c.list()->isColumnHidden(column)) << column;
 
     c.window->resize(1200, 700);
-    QTRY_COMPARE(c.list()->geometry(), QRect(8, 56, 527 + 460, 412 + 173));
+    // The start folder's line takes the top of the room gained below the title.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return c.list()->geometry() == QRect(8, 56 + 34, 527 + 460, 412 + 173 - 34);
+    })) << c.list()->geometry().y()
+        << " " << c.list()->geometry().height();
+    EXPECT_TRUE(c.child<QWidget>("startFolderField")->isVisible());
+    EXPECT_EQ(c.child<QWidget>("startFolderField")->geometry(), QRect(8, 56, 527 + 460, 30));
     EXPECT_EQ(c.child<QWidget>("Text1")->geometry(), QRect(8, 480 + 173, 721 + 460, 33));
     EXPECT_EQ(c.child<QWidget>("查询")->geometry(), QRect(544 + 460, 283, 185, 40));
     EXPECT_EQ(c.child<QWidget>("Label3")->geometry(), QRect(200 + 230, 16, 305, 25));
-    QTRY_VERIFY(c.list()->header()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.list()->header()->isVisible(); }));
     EXPECT_EQ(c.list()->columnWidth(0), designedNameWidth) << "the names keep their designed width";
     ResultLines lines{c.list()};
     const QModelIndex first = lines.item(0).index();
@@ -183,7 +189,7 @@ TEST(ResultColumns, AClickOnAHeaderSortsByThatColumn) {
     ASSERT_EQ(c.names(), walk);
     ResultLines lines{c.list()};
     lines.setCurrentRow(1); // c-轴承.dwg
-    QTRY_VERIFY(c.list()->header()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.list()->header()->isVisible(); }));
     c.clickHeader("修改时间");
     EXPECT_EQ(c.names(), (QStringList{"c-轴承.dwg", "z-轴承.txt", "b-轴承.pdf", "轴承.dxf"}));
     EXPECT_EQ(lines.item(lines.currentRow()).text(), QStringLiteral("c-轴承.dwg"));
@@ -209,11 +215,11 @@ TEST(ResultColumns, TheKindNarrowsTheWalkAndTheList) {
     Columns c;
     auto* kinds = c.child<QComboBox>("类型");
     QTest::mouseClick(kinds, Qt::LeftButton); // the drop-down opens
-    QTRY_VERIFY(kinds->view()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kinds->view()->isVisible(); }));
     QTest::keyClick(kinds->view(), Qt::Key_Down);
     QTest::keyClick(kinds->view(), Qt::Key_Down);
     QTest::keyClick(kinds->view(), Qt::Key_Return);
-    QTRY_COMPARE(kinds->currentText(), QStringLiteral("图纸"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kinds->currentText() == QStringLiteral("图纸"); }));
     c.search(QStringLiteral("轴承"));
     EXPECT_EQ(c.names(), (QStringList{"c-轴承.dwg", "轴承.dxf"}));
     auto* summary = c.child<QLineEdit>("Text1");

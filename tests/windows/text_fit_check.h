@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
-// Every label, button, line edit and group box caption of a window shows its whole text.
+// Every label, button, line edit and group box caption of a window shows its whole text (a
+// control hidden at the time shows none).
 inline void expectAllTextsFit(QWidget* window, const char* when) {
     for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window))
+            continue;
         if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLineEdit*>(w) &&
             !qobject_cast<QGroupBox*>(w))
             continue;
