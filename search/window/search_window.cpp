@@ -290,7 +290,7 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     m_field->line()->setFont(face("宋体", 10.5));
     setColours(m_field->line(), QPalette::Base, kCyan, QPalette::Text, kDarkBlue);
     m_field->hide();
-    setTabOrder(类型, m_field->line());
+    m_field->followInTabOrder(类型);
     connect(m_field, &StartFolderField::chosen, this, &SearchWindow::goToFolder);
     auto* typeFolder = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
     connect(typeFolder, &QShortcut::activated, this, &SearchWindow::typeStartFolder);
@@ -303,6 +303,8 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
 }
 
 SearchWindow::~SearchWindow() {
+    // The line says what it was left holding as the focus leaves it when the window goes.
+    disconnect(m_field, nullptr, this, nullptr);
     // The search waits for its walk a moment when it goes, and leaves behind one that is stuck.
     m_search.stop();
     if (m_mover.joinable())

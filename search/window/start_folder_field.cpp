@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -34,6 +35,23 @@ bool isEnter(QEvent* event) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// The line's box, which tells whether a line was just chosen from its drop-down: the box says
+// "activated" too when the line loses the focus holding a recent folder's text, or when the
+// arrow keys step through them, and neither goes anywhere.
+class PathBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    bool justChosen() const { return m_closing; }
+    void hidePopup() override {
+        QComboBox::hidePopup();
+        m_closing = true;
+        QTimer::singleShot(0, this, [this] { m_closing = false; });
+    }
+
+private:
+    bool m_closing = false;
+};
+
 } // namespace
 
 StartFolderField::StartFolderField(SearchOptions& options, std::function<std::string()> current,
@@ -42,7 +60,8 @@ StartFolderField::StartFolderField(SearchOptions& options, std::function<std::st
     setObjectName(QStringLiteral("startFolderField"));
     m_caption = new QLabel(QString::fromUtf8(kStartFolderCaption), this);
     m_caption->setObjectName(QStringLiteral("startFolderCaption"));
-    m_path = new QComboBox(this);
+    auto* box = new PathBox(this);
+    m_path = box;
     m_path->setObjectName(QStringLiteral("startFolderPath"));
     m_path->setAccessibleName(QString::fromUtf8(kStartFolderName));
     m_path->setEditable(true);
@@ -86,27 +105,36 @@ StartFolderField::StartFolderField(SearchOptions& options, std::function<std::st
     setTabOrder(m_path, m_bookmarks);
     setFocusProxy(m_path);
 
-    // Enter in the line goes to the folder typed; so does Enter on a completion, which the
-    // completer hands to the line itself.
+    // Enter on a completion goes there too: the completer hands it to the line itself, past the
+    // filter below.
     connect(line, &QLineEdit::returnPressed, this, [this] { emit chosen(typedFolder()); });
-    connect(m_path, &QComboBox::activated, this, [this](int index) {
+    connect(m_path, &QComboBox::activated, this, [this, box](int index) {
         const QByteArray folder = m_path->itemData(index).toByteArray();
-        if (!folder.isEmpty())
+        if (box->justChosen() && !folder.isEmpty())
             emit chosen(base::fromByteArray(folder));
     });
-    // Enter is taken here: passed on, it would start a search in the window, or close a dialog.
+    // Enter in the line goes to the folder typed, and goes no further: passed on, it would start
+    // a search in the window, or close a dialog.
     m_path->installEventFilter(this);
+    line->installEventFilter(this);
     m_bookmarks->installEventFilter(this);
     refresh();
 }
 
 bool StartFolderField::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == m_path || watched == m_bookmarks) && isEnter(event)) {
+    if ((watched == m_path || watched == m_path->lineEdit() || watched == m_bookmarks) && isEnter(event)) {
         if (watched == m_bookmarks)
             m_bookmarks->showMenu();
+        else
+            emit chosen(typedFolder());
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void StartFolderField::followInTabOrder(QWidget* before) {
+    setTabOrder(before, m_path);
+    setTabOrder(m_path, m_bookmarks);
 }
 
 void StartFolderField::showFolder(const std::string& folder) {

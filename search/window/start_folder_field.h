@@ -46,6 +46,8 @@ public:
     // The folder the line names now, as bytes; empty when it names none.
     std::string typedFolder() const;
     QComboBox* line() const { return m_path; }
+    // Its controls come after `before` with Tab.
+    void followInTabOrder(QWidget* before);
 
 signals:
     // A folder (bytes) the user chose to start from; whether it is one is not yet asked.

@@ -10,11 +10,13 @@
 #include "search/window/dir_list.h"
 #include "search/window/excluded_dialog.h"
 #include "search/window/search_window.h"
+#include "search/window/start_folder_field.h"
 #include "text_fit_check.h"
 
 #include "result_lines.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QInputDialog>
@@ -1239,4 +1241,246 @@ TEST(SearchWindowActs, FoldersLeftOutAreEditedFromThePicker) {
 
     fromIndex(entered);
     qunsetenv("XDG_CACHE_HOME");
+}
+
+namespace {
+
+// Keys as a hand types them: into the drop-down or menu that is open (the completer's list
+// takes them and hands on what is typed), else into the control.
+void typeKeys(QWidget* control, const QString& text) {
+    for (QChar c : text) {
+        QWidget* popup = QApplication::activePopupWidget();
+        QWidget* to = popup ? popup : control;
+        if (c.unicode() < 0x80)
+            QTest::keyClicks(to, QString(c));
+        else // what an input method hands over
+            QTest::sendKeyEvent(QTest::Click, to, Qt::Key_unknown, QString(c), {});
+    }
+}
+
+void pressKey(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QWidget* popup = QApplication::activePopupWidget();
+    QTest::keyClick(popup ? popup : control, key, modifiers);
+}
+
+// In the menu that is open, Down until `caption` is the active line, then Enter (or Right, for
+// a submenu).
+void chooseByKeys(const QString& caption, Qt::Key take = Qt::Key_Return) {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << caption.toStdString();
+    for (int i = 0; i < 12 && !(menu->activeAction() && menu->activeAction()->text() == caption); ++i)
+        QTest::keyClick(menu, Qt::Key_Down);
+    ASSERT_TRUE(menu->activeAction() && menu->activeAction()->text() == caption) << caption.toStdString();
+    QTest::keyClick(menu, take);
+}
+
+// A search window with options of its own, made taller and wider than designed, so that the
+// start folder's line shows above the list.
+struct Widened {
+    QTemporaryDir config;
+    std::string file = config.path().toStdString() + "/qiaojiang.conf";
+    Fixture f;
+    std::unique_ptr<search::SearchWindow> window;
+
+    Widened() { open(); }
+    void open() {
+        window = std::make_unique<search::SearchWindow>(f.store, f.launcher, f.dialogs,
+                                                        search::SearchOptions(file));
+        window->show();
+        window->resize(1000, 700);
+        EXPECT_TRUE(activate(window.get()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return field()->isVisible(); }))
+            << "the line shows once there is room";
+    }
+    QComboBox* field() { return window->findChild<QComboBox*>(QStringLiteral("startFolderPath")); }
+    QLineEdit* line() { return field()->lineEdit(); }
+    std::string picked() { return window->findChild<search::DirList*>(QStringLiteral("Dir1"))->folder(); }
+    QString status() { return window->findChild<QLineEdit*>(QStringLiteral("Text1"))->text(); }
+    // Into the line as Ctrl+L takes the hand there, the line's text chosen, then typed over.
+    void type(const QString& text) {
+        QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::focusWidget(), field()) << "the line's own box";
+        typeKeys(line(), text);
+    }
+    void go(const QString& text) {
+        type(text);
+        pressKey(line(), Qt::Key_Return);
+    }
+    QStringList names() {
+        ResultLines list{window->findChild<QAbstractItemView*>(QStringLiteral("List1"))};
+        return list.texts();
+    }
+    void search(const QString& what) {
+        QSignalSpy done(window.get(), &search::SearchWindow::searchFinished);
+        auto* text = window->findChild<QLineEdit*>(QStringLiteral("查询"));
+        text->setText(what);
+        QTest::keyClick(text, Qt::Key_Return);
+        ASSERT_TRUE(done.wait(15000));
+    }
+    QStringList recent() {
+        QStringList shown;
+        for (int i = 0; i < field()->count(); ++i)
+            shown << field()->itemText(i);
+        return shown;
+    }
+};
+
+} // namespace
+
+// A folder typed into the line (completed from the folders listed aside) and Enter: the picker
+// shows it as if it had been taken there, and the next search runs in it; Enter there starts no
+// search. Esc closes the completer's list and leaves the window open.
+TEST(StartFolderLine, TypedOrCompletedFolderIsSearchedFrom) {
+    Widened w;
+    EXPECT_EQ(w.line()->text(), QString::fromStdString(w.f.root));
+    QSignalSpy searched(w.window.get(), &search::SearchWindow::searchFinished);
+    QSignalSpy left(w.window.get(), &search::SearchWindow::backRequested);
+    w.go(QString::fromStdString(w.f.root + "/sub"));
+    EXPECT_EQ(w.window->startFolder(), w.f.root + "/sub/");
+    EXPECT_EQ(w.picked(), w.f.root + "/sub");
+    EXPECT_EQ(searched.count(), 0) << "Enter in the line goes there, it does not search";
+    w.search(QStringLiteral("abc"));
+    EXPECT_EQ(w.names(), QStringList{QStringLiteral("深处abc.doc")});
+
+    // Completed: the folders of the folder typed into, offered as they are listed.
+    fs::create_directories(w.f.root + "/sub/图纸2024");
+    w.type(QString::fromStdString(w.f.root + "/sub/图"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.line()->completer()->popup()->isVisible(); }));
+    pressKey(w.line(), Qt::Key_Escape);
+    EXPECT_FALSE(w.line()->completer()->popup()->isVisible());
+    EXPECT_TRUE(w.window->isVisible());
+    EXPECT_EQ(left.count(), 0) << "Esc closed the list, not the window";
+    typeKeys(w.line(), QStringLiteral("纸"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.line()->completer()->popup()->isVisible(); }));
+    pressKey(w.line(), Qt::Key_Down);
+    pressKey(w.line(), Qt::Key_Return);
+    EXPECT_EQ(w.window->startFolder(), w.f.root + "/sub/图纸2024/");
+    EXPECT_EQ(w.line()->text(), QString::fromStdString(w.f.root + "/sub/图纸2024"));
+}
+
+// "~" and "~/x" are home; a folder that is not there, or a file, is said in the status line and
+// changes nothing; so is a folder in the dialog opened from the picker's menu at the designed
+// size, which stays open to be typed again and closes once a folder is taken.
+TEST(StartFolderLine, HomeAndFoldersThatAreNone) {
+    const QByteArray home = qgetenv("HOME");
+    Widened w;
+    qputenv("HOME", QByteArray::fromStdString(w.f.root + "/sub"));
+    w.go(QStringLiteral("~"));
+    EXPECT_EQ(w.window->startFolder(), w.f.root + "/sub/");
+    w.go(QStringLiteral("~/../"));
+    EXPECT_EQ(w.window->startFolder(), w.f.root + "/");
+    for (const std::string none : {w.f.root + "/no such", w.f.root + "/README-abc"}) {
+        w.go(QString::fromStdString(none));
+        EXPECT_EQ(w.status(),
+                  QString::fromStdString(search::kNoSuchFolderPrefix + none + search::kNoSuchFolderSuffix));
+        EXPECT_EQ(w.window->startFolder(), w.f.root + "/");
+        EXPECT_EQ(w.picked(), w.f.root);
+    }
+
+    w.window->resize(740, 527);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.field()->isVisible(); }))
+        << "the designed window has no room for it";
+    auto* picker = w.window->findChild<QAbstractItemView*>(QStringLiteral("Dir1"));
+    bool said = false, stayed = false;
+    QTimer::singleShot(100, [&] {
+        auto* dialog = qobject_cast<search::GoToFolderDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QWidget* line = dialog->field()->line()->lineEdit();
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        typeKeys(line, QStringLiteral("~/nothing"));
+        pressKey(line, Qt::Key_Return);
+        said = dialog->findChild<QLabel*>(QStringLiteral("goToFolderMessage"))
+                   ->text()
+                   .contains(QString::fromStdString(w.f.root + "/sub/nothing"));
+        stayed = dialog->isVisible();
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        typeKeys(line, QStringLiteral("~"));
+        pressKey(line, Qt::Key_Return);
+    });
+    chooseInMenu(QString::fromUtf8(search::kGoToFolderAction));
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(20, 10),
+                           picker->viewport()->mapToGlobal(QPoint(20, 10)));
+    QApplication::sendEvent(picker->viewport(), &menu);
+    EXPECT_TRUE(said);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "closed once a folder was taken";
+    EXPECT_EQ(w.window->startFolder(), w.f.root + "/sub/");
+    qputenv("HOME", home);
+}
+
+// The folders searched from are offered in the line's drop-down, newest first, each once, ten
+// of them; one chosen there with the keys is gone to (Esc closes the drop-down alone). They
+// come back after a restart.
+TEST(StartFolderLine, RecentFoldersNewestFirstAcrossARestart) {
+    Widened w;
+    QStringList expected;
+    for (int i = 0; i < 12; ++i) {
+        const std::string folder = w.f.root + "/d" + std::to_string(i);
+        fs::create_directories(folder);
+        w.go(QString::fromStdString(folder));
+        w.search(QStringLiteral("abc"));
+        expected.prepend(QString::fromStdString(folder));
+    }
+    w.go(QString::fromStdString(w.f.root + "/d4"));
+    w.search(QStringLiteral("abc"));
+    w.search(QStringLiteral("abc"));
+    expected.removeAll(QString::fromStdString(w.f.root + "/d4"));
+    expected.prepend(QString::fromStdString(w.f.root + "/d4"));
+    expected = expected.mid(0, 10);
+    EXPECT_EQ(w.recent(), expected);
+
+    w.window->hide();
+    w.open();
+    EXPECT_EQ(w.recent(), expected) << "after a restart";
+    QSignalSpy left(w.window.get(), &search::SearchWindow::backRequested);
+    QTest::keyClick(w.window.get(), Qt::Key_L, Qt::ControlModifier);
+    QTest::keyClick(w.line(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.field()->view()->isVisible(); }));
+    QTest::keyClick(w.field()->view(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.field()->view()->isVisible(); }));
+    EXPECT_TRUE(w.window->isVisible());
+    EXPECT_EQ(left.count(), 0);
+    QTest::keyClick(w.line(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.field()->view()->isVisible(); }));
+    QTest::keyClick(w.field()->view(), Qt::Key_Down);
+    QTest::keyClick(w.field()->view(), Qt::Key_Down);
+    QTest::keyClick(w.field()->view(), Qt::Key_Return);
+    EXPECT_EQ(w.window->startFolder(), expected[2].toStdString() + "/");
+    EXPECT_EQ(w.picked(), expected[2].toStdString());
+}
+
+// 收藏: the start folder kept from the line's menu, gone to from it, and removed, all with the
+// keys; the folders kept come back after a restart.
+TEST(StartFolderLine, KeptFoldersAddedChosenAndRemovedAcrossARestart) {
+    Widened w;
+    const auto withMenu = [&](std::function<void()> act) {
+        auto* kept = w.window->findChild<QWidget*>(QStringLiteral("bookmarks"));
+        ASSERT_NE(kept, nullptr);
+        QTimer::singleShot(50, act);
+        QTest::keyClick(w.window.get(), Qt::Key_L, Qt::ControlModifier);
+        QTest::keyClick(w.line(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), kept)
+            << QApplication::focusWidget()->objectName().toStdString();
+        QTest::keyClick(kept, Qt::Key_Return);
+    };
+    const QString add = QString::fromUtf8(search::kAddBookmarkAction);
+    withMenu([&] { chooseByKeys(add); });
+    w.go(QString::fromStdString(w.f.root + "/sub"));
+    withMenu([&] { chooseByKeys(add); });
+    EXPECT_EQ(search::SearchOptions(w.file).bookmarks(),
+              (std::vector<std::string>{w.f.root, w.f.root + "/sub"}));
+
+    w.window->hide();
+    w.open();
+    withMenu([&] { chooseByKeys(QString::fromStdString(w.f.root)); });
+    EXPECT_EQ(w.window->startFolder(), w.f.root + "/");
+    withMenu([&] {
+        chooseByKeys(QString::fromUtf8(search::kRemoveBookmarkMenu), Qt::Key_Right);
+        chooseByKeys(QString::fromStdString(w.f.root));
+    });
+    EXPECT_EQ(search::SearchOptions(w.file).bookmarks(), std::vector<std::string>{w.f.root + "/sub"});
+    w.window->hide();
+    w.open();
+    withMenu([&] { chooseByKeys(QString::fromStdString(w.f.root + "/sub")); });
+    EXPECT_EQ(w.window->startFolder(), w.f.root + "/sub/");
 }
