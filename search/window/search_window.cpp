@@ -51,6 +51,7 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QToolButton>
 #include <QUrl>
 
 #include <sys/stat.h>
@@ -289,6 +290,7 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     m_field->setFont(face("宋体", 10.5));
     m_field->line()->setFont(face("宋体", 10.5));
     setColours(m_field->line(), QPalette::Base, kCyan, QPalette::Text, kDarkBlue);
+    setColours(m_field->bookmarkButton(), QPalette::Button, kPink, QPalette::ButtonText, Qt::black);
     m_field->hide();
     m_field->followInTabOrder(类型);
     connect(m_field, &StartFolderField::chosen, this, &SearchWindow::goToFolder);
@@ -677,6 +679,9 @@ void SearchWindow::folderAnswered(std::uint64_t asked, const std::string& folder
     }
     ++m_activation; // a late answer about the saved folder changes nothing now
     showStartFolder(withoutSeparator(folder));
+    // A folder refused a moment ago is no longer the news.
+    if (m_lastReport.startsWith(QString::fromUtf8(kNoSuchFolderPrefix)))
+        showReport(Text1, "");
     if (m_goTo)
         m_goTo->accept();
 }

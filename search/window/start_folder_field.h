@@ -46,6 +46,7 @@ public:
     // The folder the line names now, as bytes; empty when it names none.
     std::string typedFolder() const;
     QComboBox* line() const { return m_path; }
+    QToolButton* bookmarkButton() const { return m_bookmarks; }
     // Its controls come after `before` with Tab.
     void followInTabOrder(QWidget* before);
 

@@ -135,6 +135,17 @@ void tourEveryWindow(const Look& look) {
     list->setFocus();
     list->setCurrentIndex(list->model()->index(0, 0));
     look(search, "the search window with a result chosen");
+    answerDialogs([&] { search->goToFolderDialog(); }, {[&](QDialog* d) {
+                      look(d, "the start folder's dialog");
+                      d->reject();
+                  }});
+    // Taller than designed, with the start folder's line above the list; then as designed again,
+    // so that no size is kept for the windows after.
+    search->resize(1000, 700);
+    QTest::qWait(50);
+    EXPECT_TRUE(search->findChild<QWidget*>("startFolderField")->isVisible());
+    look(search, "the search window enlarged");
+    search->resize(740, 527);
     answerDialogs([&] { press(search, "YiDong"); }, {[&](QDialog* d) {
                       look(d, "the move dialog");
                       d->reject();

@@ -1376,6 +1376,10 @@ TEST(StartFolderLine, HomeAndFoldersThatAreNone) {
         EXPECT_EQ(w.window->startFolder(), w.f.root + "/");
         EXPECT_EQ(w.picked(), w.f.root);
     }
+    w.go(QStringLiteral("~"));
+    EXPECT_EQ(w.status(), QString()) << "the refusal is no longer the news";
+    w.go(QStringLiteral(".."));
+    EXPECT_EQ(w.window->startFolder(), w.f.root + "/") << "from the start folder";
 
     w.window->resize(740, 527);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.field()->isVisible(); }))
