@@ -22,6 +22,7 @@ FolderCompleter::FolderCompleter(QLineEdit* line, Resolve resolve, Lister lister
     setCompletionMode(QCompleter::PopupCompletion);
     setCaseSensitivity(Qt::CaseSensitive);
     setMaxVisibleItems(12);
+    line->setCompleter(this);
     connect(line, &QLineEdit::textEdited, this, &FolderCompleter::typed);
 }
 

@@ -9,6 +9,7 @@
 #include "search/store/start_folder.h"
 #include "search/window/dir_list.h"
 #include "search/window/excluded_dialog.h"
+#include "search/window/folder_completer.h"
 #include "search/window/search_window.h"
 #include "search/window/start_folder_field.h"
 #include "text_fit_check.h"
@@ -1487,4 +1488,45 @@ TEST(StartFolderLine, KeptFoldersAddedChosenAndRemovedAcrossARestart) {
     w.open();
     withMenu([&] { chooseByKeys(QString::fromStdString(w.f.root + "/sub")); });
     EXPECT_EQ(w.window->startFolder(), w.f.root + "/sub/");
+}
+
+// The folder names offered as a folder is typed come from a listing aside: one that does not
+// come back (a share whose server has gone) holds up neither the typing nor the next folder's
+// names, and its late answer is dropped. A GBK name is offered legibly and kept as its bytes.
+TEST(StartFolderLine, CompletionNeverWaitsForAFolderThatDoesNotAnswer) {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    QLineEdit line;
+    search::FolderCompleter completer(
+        &line, [](const QString& typed) { return typed.toStdString(); },
+        [&](const std::string& folder, const std::atomic<bool>*) {
+            if (folder == "/stuck/") {
+                std::unique_lock lock(mutex);
+                released.wait(lock, [&] { return release; });
+                return std::vector<std::string>{"late"};
+            }
+            return std::vector<std::string>{"\xb9\xa4\xb3\xcc", "b"};
+        });
+    line.show();
+    ASSERT_TRUE(activate(&line));
+    QSignalSpy listed(&completer, &search::FolderCompleter::listed);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClicks(&line, QStringLiteral("/stuck/x"));
+    QTest::keyClick(&line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&line, QStringLiteral("/other/"));
+    EXPECT_LT(clock.elapsed(), 1000) << "the typing did not wait for the stuck listing";
+    ASSERT_TRUE(listed.wait(5000));
+    EXPECT_EQ(completer.offered(), (std::vector<std::string>{"/other/\xb9\xa4\xb3\xcc", "/other/b"}));
+    EXPECT_EQ(completer.completionModel()->index(0, 0).data().toString(), QStringLiteral("/other/工程"));
+    EXPECT_TRUE(completer.popup()->isVisible()) << "offered as soon as they are listed";
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    QTest::qWait(200);
+    EXPECT_EQ(listed.count(), 1) << "the late names are not offered";
+    EXPECT_EQ(completer.offered().size(), 2u);
 }
