@@ -57,7 +57,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace search {
@@ -245,7 +247,6 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     setTabOrder(智能匹配, 即时);
     setTabOrder(即时, 类型);
     setFocusProxy(查询);
-
     m_instant = new InstantResults(
         {即时, 智能匹配, 查询, Text1, m_results}, m_options, [this] { return m_startFolder; },
         [this] { return searching(); }, [this](const std::string& line) { showReport(Text1, line); },
@@ -654,24 +655,33 @@ void SearchWindow::goToFolder(const std::string& folder) {
         return;
     const std::uint64_t asked = ++m_folderAsked;
     QPointer<SearchWindow> self(this);
-    auto late = [self, asked, folder](bool answer) {
-        base::postToApplication([self, asked, folder, answer] {
+    // Read once the answer has come: set before it is given, on the question's thread.
+    auto there = std::make_shared<std::atomic<bool>>(false);
+    auto late = [self, asked, folder, there](bool answer) {
+        base::postToApplication([self, asked, folder, answer, there] {
             if (self)
-                self->folderAnswered(asked, folder, answer);
+                self->folderAnswered(asked, folder, answer, there->load());
         });
     };
-    auto answer = base::AnswerAside::ask([folder] { return isFolder(folder); }, late);
+    auto question = [folder, there] {
+        if (isFolder(folder))
+            return true;
+        struct stat st;
+        there->store(lstat(folder.c_str(), &st) == 0);
+        return false;
+    };
+    auto answer = base::AnswerAside::ask(question, late);
     if (const std::optional<bool> known = answer->waitFor(kFolderAnswerWait))
-        folderAnswered(asked, folder, *known);
+        folderAnswered(asked, folder, *known, there->load());
 }
 
 // A folder becomes the start folder as if the picker had been taken there; anything else is
 // said, and changes nothing.
-void SearchWindow::folderAnswered(std::uint64_t asked, const std::string& folder, bool isFolder) {
+void SearchWindow::folderAnswered(std::uint64_t asked, const std::string& folder, bool isFolder, bool there) {
     if (asked != m_folderAsked || !isVisible())
         return;
     if (!isFolder) {
-        const std::string said = kNoSuchFolderPrefix + shownPath(folder) + kNoSuchFolderSuffix;
+        const std::string said = refusedFolderText(folder, there);
         showReport(Text1, said);
         if (m_goTo)
             m_goTo->say(base::toQString(said));
@@ -680,7 +690,7 @@ void SearchWindow::folderAnswered(std::uint64_t asked, const std::string& folder
     ++m_activation; // a late answer about the saved folder changes nothing now
     showStartFolder(withoutSeparator(folder));
     // A folder refused a moment ago is no longer the news.
-    if (m_lastReport.startsWith(QString::fromUtf8(kNoSuchFolderPrefix)))
+    if (m_lastReport.endsWith(QString::fromUtf8(kNoSuchFolderSuffix)))
         showReport(Text1, "");
     if (m_goTo)
         m_goTo->accept();

@@ -154,7 +154,8 @@ private:
     void addSortMenu(QMenu& menu);
     void copyPath(int row);
     void goToFolder(const std::string& folder);
-    void folderAnswered(std::uint64_t asked, const std::string& folder, bool isFolder);
+    // `there`: whether something else stands where the folder was asked for.
+    void folderAnswered(std::uint64_t asked, const std::string& folder, bool isFolder, bool there);
     void typeStartFolder();
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -188,6 +188,10 @@ void StartFolderField::fillBookmarks() {
     remove->setEnabled(!kept.empty());
 }
 
+std::string refusedFolderText(const std::string& folder, bool there) {
+    return (there ? kNotAFolderPrefix : kNoSuchFolderPrefix) + shownPath(folder) + kNoSuchFolderSuffix;
+}
+
 GoToFolderDialog::GoToFolderDialog(SearchOptions& options, std::function<std::string()> current,
                                    QWidget* parent)
     : QDialog(parent) {

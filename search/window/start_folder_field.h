@@ -25,9 +25,12 @@ inline constexpr const char* kRemoveBookmarkMenu = "删除收藏";
 inline constexpr const char* kNoBookmarks = "（还没有收藏的文件夹）";
 inline constexpr const char* kGoToFolderAction = "转到文件夹…";
 inline constexpr const char* kGoToFolderTitle = "转到文件夹";
-// "没有这个文件夹：/x，起始文件夹未变": a typed folder that is not there, or is no folder.
+// "没有这个文件夹：/x，起始文件夹未变" for a folder typed that is not there, "这不是文件夹：/x，…"
+// for one that is something else (a file).
 inline constexpr const char* kNoSuchFolderPrefix = "没有这个文件夹：";
+inline constexpr const char* kNotAFolderPrefix = "这不是文件夹：";
 inline constexpr const char* kNoSuchFolderSuffix = "，起始文件夹未变";
+std::string refusedFolderText(const std::string& folder, bool there);
 
 // The start folder typed, or pasted, or chosen from the last folders searched from (its
 // drop-down) or from the folders kept (收藏): a line with completion of folder names, "~" for

@@ -1370,10 +1370,13 @@ TEST(StartFolderLine, HomeAndFoldersThatAreNone) {
     EXPECT_EQ(w.window->startFolder(), w.f.root + "/sub/");
     w.go(QStringLiteral("~/../"));
     EXPECT_EQ(w.window->startFolder(), w.f.root + "/");
-    for (const std::string none : {w.f.root + "/no such", w.f.root + "/README-abc"}) {
+    const std::pair<std::string, const char*> refused[] = {
+        {w.f.root + "/no such", search::kNoSuchFolderPrefix},
+        {w.f.root + "/README-abc", search::kNotAFolderPrefix},
+    };
+    for (const auto& [none, said] : refused) {
         w.go(QString::fromStdString(none));
-        EXPECT_EQ(w.status(),
-                  QString::fromStdString(search::kNoSuchFolderPrefix + none + search::kNoSuchFolderSuffix));
+        EXPECT_EQ(w.status(), QString::fromStdString(said + none + search::kNoSuchFolderSuffix));
         EXPECT_EQ(w.window->startFolder(), w.f.root + "/");
         EXPECT_EQ(w.picked(), w.f.root);
     }
