@@ -248,6 +248,16 @@ TEST(SearchOptions, RecentAndKeptFoldersSurviveARestart) {
     EXPECT_TRUE(search::SearchOptions(file).bookmarks().empty());
     EXPECT_EQ(search::SearchOptions(file).recentFolders(), recent);
     EXPECT_EQ(search::withNewest({"/a", "/b", "/c"}, "/c", 2), (std::vector<std::string>{"/c", "/a"}));
+
+    // A hand-edited file: what no start folder can be is dropped, a folder twice kept once, and
+    // no more than ten are taken.
+    QByteArray edited("relative\0/x/\0/x\0/x\0\0/", 21);
+    for (int i = 0; i < 12; ++i)
+        edited += QByteArray("\0/n", 3) + QByteArray::number(i);
+    base::writeSetting(file, "search/recentFolders", edited);
+    const std::vector<std::string> kept = search::SearchOptions(file).recentFolders();
+    EXPECT_EQ(kept,
+              (std::vector<std::string>{"/x", "/", "/n0", "/n1", "/n2", "/n3", "/n4", "/n5", "/n6", "/n7"}));
 }
 
 TEST(Opening, ExtensionAndShortLabel) {
