@@ -1471,6 +1471,11 @@ TEST(StartFolderLine, KeptFoldersAddedChosenAndRemovedAcrossARestart) {
             << QApplication::focusWidget()->objectName().toStdString();
         QTest::keyClick(kept, Qt::Key_Return);
     };
+    QSignalSpy left(w.window.get(), &search::SearchWindow::backRequested);
+    withMenu([&] { QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape); });
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(w.window->isVisible());
+    EXPECT_EQ(left.count(), 0) << "Esc closed the menu, not the window";
     const QString add = QString::fromUtf8(search::kAddBookmarkAction);
     withMenu([&] { chooseByKeys(add); });
     w.go(QString::fromStdString(w.f.root + "/sub"));
