@@ -63,10 +63,11 @@ void markRecent(FolderRecord& r, std::int64_t readAtNs) {
         r.flags |= kFolderRecent;
 }
 
-std::string_view lastName(const std::string& path) {
-    const std::string entry = withoutSlash(path);
-    const std::size_t cut = std::string_view(path).substr(0, entry.size()).rfind('/');
-    return std::string_view(path).substr(cut + 1, entry.size() - cut - 1);
+// The last name of a path ending with '/'.
+std::string_view lastName(std::string_view path) {
+    const std::size_t end = path.size() > 1 && path.back() == '/' ? path.size() - 1 : path.size();
+    const std::size_t cut = path.substr(0, end).rfind('/');
+    return path.substr(cut + 1, end - cut - 1);
 }
 
 // The cores this process may run on.
@@ -219,7 +220,13 @@ IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going,
     check.folders = count;
     const std::int64_t began = realtimeNs();
 
-    // Every folder looked at, on all cores, by its path, built up from the one above it.
+    // Every folder looked at, on all cores. A run of folders is looked at depth first, each by its
+    // path from a folder above it held open as a descriptor that only names it (an anchor): the
+    // first folder of a run by the path of the one above it, and then every few levels down, so
+    // that a deep folder costs no more than one near the top, and few descriptors are opened (the
+    // threads share one table of them, whose every change is a lock). On a warm tree of 100,000
+    // folders up to 200 deep, 15 cores: by whole paths 47 ms; an anchor at every level 85 ms (the
+    // lock); every 2 levels 46, every 4 36, every 8 35, only the first of a run 42.
     std::vector<FolderRecord> records(count);
     for (std::uint32_t i = 0; i < count; ++i)
         records[i] = view.folder(i);
@@ -230,44 +237,101 @@ IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going,
     std::atomic<std::uint32_t> next{0};
     auto look = [&] {
         constexpr std::uint32_t kBlock = 512;
-        std::vector<std::pair<std::uint32_t, std::size_t>> above; // folders above, the length of their paths
-        std::string path;
+        // A folder this many levels below its anchor, or this far by path, is an anchor itself.
+        constexpr unsigned kAnchorLevels = 8;
+        constexpr std::size_t kAnchorPath = 1024;
+        struct Above {
+            std::uint32_t folder;
+            int fd;             // its own anchor's descriptor, closed as the run leaves it; else -1
+            int anchor;         // what the paths of the folders inside start from
+            std::size_t base;   // where in `path` their path from the anchor begins
+            std::size_t length; // of `path` up to and with its own name and '/'
+            unsigned levels;    // below the anchor
+            bool gone;          // could not be reached: nothing inside it is what it was
+        };
+        std::vector<Above> above;
+        std::string path; // from the run's first anchor
+        const auto leave = [&] {
+            if (above.back().fd >= 0)
+                close(above.back().fd);
+            above.pop_back();
+        };
+        const auto sameAs = [](const struct stat& st, const FolderRecord& r) {
+            return S_ISDIR(st.st_mode) && st.st_dev == r.device && st.st_ino == r.inode &&
+                   nanoseconds(st.st_ctim) == r.changedNs && nanoseconds(st.st_mtim) == r.modifiedNs;
+        };
+        const auto noDescriptor = [] { return errno == EMFILE || errno == ENFILE; };
+        // Opens the folder at `path` as an anchor for the folders inside (following links: the
+        // indexed folder, or the folder above a run, as a path to it would).
+        const auto anchorAt = [&](std::uint32_t folder) {
+            const int fd = base::openFolderPath(path, O_PATH);
+            const bool noneToSpare = fd < 0 && noDescriptor(); // then by the whole path
+            above.push_back({folder, fd, fd >= 0 ? fd : AT_FDCWD, fd >= 0 ? path.size() : 0, path.size(), 0,
+                             fd < 0 && !noneToSpare});
+        };
         while (going.load(std::memory_order_relaxed)) {
             const std::uint32_t from = next.fetch_add(kBlock);
             if (from >= count)
                 break;
-            above.clear();
+            while (!above.empty())
+                leave();
             const std::uint32_t to = std::min(count, from + kBlock);
             for (std::uint32_t i = from; i < to; ++i) {
                 const FolderRecord& r = records[i];
-                while (!above.empty() && !isInside(i, above.back().first))
-                    above.pop_back();
+                while (!above.empty() && !isInside(i, above.back().folder))
+                    leave();
+                const bool inside = r.subtreeEnd > i + 1; // folders inside look from it
+                bool looks = (r.flags & (kFolderLinks | kFolderRecent)) == 0 &&
+                             ((r.flags & kFolderOpened) != 0 || r.error != 0);
+                if (looks && trusted && trusted(r)) {
+                    same[i] = 1;
+                    looks = false;
+                }
+                if (!looks && !inside)
+                    continue;
+                struct stat st;
                 if (i == 0) {
                     path = std::string(view.folder());
-                } else {
-                    if (above.empty() || above.back().first != r.parent) {
-                        path = view.folderPath(r.parent); // the first folder of a block
-                        above.emplace_back(r.parent, path.size());
-                    }
-                    path.resize(above.back().second);
-                    path += view.folderName(i);
-                    path += '/';
-                }
-                if (r.subtreeEnd > i + 1)
-                    above.emplace_back(i, path.size());
-                if ((r.flags & (kFolderLinks | kFolderRecent)) != 0 ||
-                    ((r.flags & kFolderOpened) == 0 && r.error == 0))
-                    continue;
-                if (trusted && trusted(r)) {
-                    same[i] = 1;
+                    if (looks)
+                        same[i] = statFolder(path, true, st) && sameAs(st, r);
+                    if (inside)
+                        anchorAt(0);
                     continue;
                 }
-                struct stat st;
-                same[i] = statFolder(path, i == 0, st) && S_ISDIR(st.st_mode) && st.st_dev == r.device &&
-                          st.st_ino == r.inode && nanoseconds(st.st_ctim) == r.changedNs &&
-                          nanoseconds(st.st_mtim) == r.modifiedNs;
+                if (above.empty() || above.back().folder != r.parent) {
+                    path = view.folderPath(r.parent); // the first folder of a run
+                    anchorAt(r.parent);
+                }
+                const Above up = above.back();
+                if (up.gone) {
+                    if (inside)
+                        above.push_back({i, -1, -1, 0, 0, 0, true});
+                    continue;
+                }
+                path.resize(up.length);
+                path += view.folderName(i);
+                const char* relative = path.c_str() + up.base;
+                const bool near = path.size() - up.base < PATH_MAX;
+                if (looks)
+                    same[i] = (near ? fstatat(up.anchor, relative, &st, AT_SYMLINK_NOFOLLOW) == 0
+                                    : statFolder(view.folderPath(i), false, st)) &&
+                              sameAs(st, r);
+                if (!inside)
+                    continue;
+                Above here{i, -1, up.anchor, up.base, path.size() + 1, up.levels + 1, false};
+                if (near && (here.levels >= kAnchorLevels || path.size() - up.base > kAnchorPath)) {
+                    const int fd = openat(up.anchor, relative, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                    if (fd >= 0)
+                        here = {i, fd, fd, path.size() + 1, path.size() + 1, 0, false};
+                    else
+                        here.gone = !noDescriptor(); // else on from the anchor above
+                }
+                path += '/';
+                above.push_back(here);
             }
         }
+        while (!above.empty())
+            leave();
     };
     {
         std::vector<std::thread> helpers;

@@ -223,6 +223,56 @@ TEST_F(IndexTest, AfterEachChangeTheIndexAnswersAsTheWalk) {
     }
 }
 
+// A tree deeper than the check's anchors lie apart and wider than one thread's run of folders:
+// nothing unchanged is read again, wherever it lies, and each change is found and answered as the
+// walk answers.
+TEST_F(IndexTest, ADeepWideTreeIsCheckedFolderByFolder) {
+    std::string chain;
+    for (int d = 0; d < 30; ++d) {
+        chain += "d" + std::to_string(d) + "/";
+        add(chain + "x" + std::to_string(d) + ".txt");
+    }
+    const std::string wide = "d0/d1/d2/d3/d4/d5/d6/d7/d8/d9/d10/d11/w/";
+    for (int i = 0; i < 700; ++i)
+        add(wide + "f" + std::to_string(i) + "/g/");
+    settle();
+    auto index = build();
+    ASSERT_TRUE(index);
+    ASSERT_GT(index->view().folderCount(), 1400u);
+    settle();
+    std::atomic<bool> going{true};
+    EXPECT_EQ(search::checkIndex(*index, going).reread, 0u);
+
+    // How many folders the check reads, and how many the one after it (a folder holding a link
+    // is read at every check).
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::uint32_t reread, again;
+    } changes[] = {
+        {"a file at the bottom", [&] { std::ofstream(root + chain + "new-x.txt") << "x"; }, 1, 0},
+        {"a file far into the wide folder", [&] { std::ofstream(root + wide + "f650/g/x.txt") << "x"; }, 1,
+         0},
+        // The two folders, and the 17 of the one moved, new where it is now.
+        {"a folder moved from half way down",
+         [&] { fs::rename(root + "d0/d1/d2/d3/d4/d5/d6/d7/d8/d9/d10/d11/d12/d13", root + wide + "d13x"); },
+         19, 0},
+        {"a folder replaced by a link",
+         [&] {
+             fs::remove_all(root + wide + "f600");
+             fs::create_directory_symlink(root + "d0", root + wide + "f600");
+         },
+         1, 1},
+    };
+    for (const auto& c : changes) {
+        c.change();
+        settle();
+        EXPECT_EQ(search::checkIndex(*index, going).reread, c.reread) << c.what;
+        index = expectAgrees(index, c.what);
+        EXPECT_EQ(search::checkIndex(*index, going).reread, c.again) << c.what << ", checked again";
+    }
+}
+
 // Only the folders whose times moved are read again, and nothing is written when nothing moved.
 TEST_F(IndexTest, TheCheckReadsOnlyWhatMoved) {
     addTree();
