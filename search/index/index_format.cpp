@@ -1,5 +1,9 @@
 #include "search/index/index_format.h"
 
+#include <algorithm>
+#include <system_error>
+#include <thread>
+
 namespace search {
 
 namespace {
@@ -56,13 +60,73 @@ bool readName(std::string_view region, std::size_t& at, std::string_view& name) 
     return true;
 }
 
-bool isEntryName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
+// Steps over one name of the names at `at` (before `end`), as readName reads it, and says whether
+// it can be an entry's name as far as its length tells: not empty, not "." or "..". A length byte
+// that is '/' or NUL is noted in `lengthBytes`, so that such bytes elsewhere are known to lie inside
+// a name (see IndexView::open).
+bool stepOverName(const unsigned char* names, std::uint64_t& at, std::uint64_t end, bool entry,
+                  std::vector<std::uint64_t>& lengthBytes) {
+    if (at >= end)
+        return false;
+    const auto note = [&](std::uint64_t where) {
+        if (names[where] == '/' || names[where] == 0)
+            lengthBytes.push_back(where);
+    };
+    note(at);
+    std::uint64_t length = names[at++];
+    if (length >= 0x80) {
+        if (at >= end)
+            return false;
+        note(at);
+        length = (length & 0x7f) | std::uint64_t(names[at++]) << 7;
+    }
+    if (length > end - at)
+        return false;
+    const unsigned char* name = names + at;
+    at += length;
+    if (!entry)
+        return length == 0;
+    return length != 0 && !(name[0] == '.' && (length == 1 || (length == 2 && name[1] == '.')));
+}
+
+// Whether every '/' and NUL among bytes lies at one of `allowed` (ascending): eight bytes at a time.
+bool slashesAndNulsOnlyAt(const unsigned char* p, std::uint64_t begin, std::uint64_t end,
+                          const std::vector<std::uint64_t>& allowed) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = ones * 0x80;
+    std::size_t next = 0;
+    for (std::uint64_t at = begin; at < end;) {
+        if (at + 8 <= end) {
+            std::uint64_t x;
+            std::memcpy(&x, p + at, 8);
+            const std::uint64_t s = x ^ (ones * '/');
+            if (((((x - ones) & ~x) | ((s - ones) & ~s)) & highs) == 0) {
+                at += 8;
+                continue;
+            }
+        }
+        for (const std::uint64_t stop = std::min(at + 8, end); at < stop; ++at)
+            if (p[at] == '/' || p[at] == 0) {
+                if (next >= allowed.size() || allowed[next] != at)
+                    return false;
+                ++next;
+            }
+    }
+    return true;
 }
 
 constexpr std::uint32_t kKnownFlags =
     kFolderOpened | kFolderSkipped | kFolderLinks | kFolderRecent | kFolderPlainNames;
+
+// A thread running `work`; one that cannot be joined when the system would start none, and the
+// caller then does the work itself.
+template <class Work> std::thread startThread(Work work) {
+    try {
+        return std::thread(std::move(work));
+    } catch (const std::system_error&) {
+        return {};
+    }
+}
 
 } // namespace
 
@@ -101,7 +165,30 @@ std::uint64_t indexChecksum(const unsigned char* data, std::size_t size) {
     return h;
 }
 
-IndexWriter::IndexWriter(std::string folder) : m_folder(std::move(folder)) {}
+IndexWriter::IndexWriter(std::string folder)
+    : m_folder(std::move(folder)), m_namesAt(kHeaderSize + m_folder.size()) {
+    m_bytes.resize(m_namesAt);
+    std::memcpy(m_bytes.data() + kHeaderSize, m_folder.data(), m_folder.size());
+}
+
+void IndexWriter::append(const void* bytes, std::size_t size) {
+    // With room for the records as well, so that they mostly fit behind the names as they are.
+    const std::size_t need = m_bytes.size() + size + kFolderSize * (m_folders.size() + 1);
+    if (m_bytes.capacity() < need)
+        m_bytes.reserve(std::max(need, m_bytes.capacity() * 2));
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    m_bytes.insert(m_bytes.end(), p, p + size);
+}
+
+void IndexWriter::appendName(std::string_view name) {
+    unsigned char length[2] = {static_cast<unsigned char>(name.size()), 0};
+    if (name.size() >= 0x80) {
+        length[0] = static_cast<unsigned char>(0x80 | (name.size() & 0x7f));
+        length[1] = static_cast<unsigned char>(name.size() >> 7);
+    }
+    append(length, name.size() >= 0x80 ? 2 : 1);
+    append(name.data(), name.size());
+}
 
 std::uint32_t IndexWriter::addFolder(FolderRecord record, std::string_view name) {
     const auto number = static_cast<std::uint32_t>(m_folders.size());
@@ -111,14 +198,12 @@ std::uint32_t IndexWriter::addFolder(FolderRecord record, std::string_view name)
     }
     if (m_open.empty())
         record.parent = kNoParent; // only the first folder has none
-    record.namesOffset = m_names.size();
+    record.namesOffset = m_bytes.size() - m_namesAt;
     record.firstFile = static_cast<std::uint32_t>(m_files);
     record.fileCount = 0;
     record.subtreeEnd = number + 1;
     record.flags = (record.flags & kKnownFlags) | kFolderPlainNames;
-    appendLength(m_names, number == 0 ? 0 : std::min(name.size(), kLongestName));
-    if (number != 0)
-        m_names.append(name.substr(0, kLongestName));
+    appendName(number == 0 ? std::string_view() : name.substr(0, kLongestName));
     m_folders.push_back(record);
     m_open.push_back(number);
     return number;
@@ -127,8 +212,7 @@ std::uint32_t IndexWriter::addFolder(FolderRecord record, std::string_view name)
 void IndexWriter::addFile(std::string_view name) {
     if (m_folders.empty() || name.size() > kLongestName)
         return;
-    appendLength(m_names, name.size());
-    m_names.append(name);
+    appendName(name);
     FolderRecord& folder = m_folders.back();
     ++folder.fileCount;
     if ((folder.flags & kFolderPlainNames) != 0 && !namesFoldByAsciiLetters(name))
@@ -163,7 +247,7 @@ void IndexWriter::addPacked(std::string_view packed) {
 void IndexWriter::addFiles(std::string_view region, std::uint32_t count, bool plain) {
     if (m_folders.empty())
         return;
-    m_names.append(region);
+    append(region.data(), region.size());
     m_folders.back().fileCount += count;
     if (!plain)
         m_folders.back().flags &= ~kFolderPlainNames;
@@ -174,12 +258,12 @@ std::vector<unsigned char> IndexWriter::finish(std::int64_t readAtNs) {
     for (std::uint32_t open : m_open)
         m_folders[open].subtreeEnd = static_cast<std::uint32_t>(m_folders.size());
     m_open.clear();
-    const std::uint64_t pathAt = kHeaderSize;
-    const std::uint64_t foldersAt = (pathAt + m_folder.size() + 7) / 8 * 8;
-    const std::uint64_t namesAt = foldersAt + m_folders.size() * kFolderSize;
-    const std::uint64_t size = namesAt + m_names.size();
-    std::vector<unsigned char> out(size, 0);
-    unsigned char* p = out.data();
+    // The names stay where they were written, the records after them.
+    const std::uint64_t namesSize = m_bytes.size() - m_namesAt;
+    const std::uint64_t foldersAt = (m_bytes.size() + 7) / 8 * 8;
+    const std::uint64_t size = foldersAt + m_folders.size() * kFolderSize;
+    m_bytes.resize(size);
+    unsigned char* p = m_bytes.data();
     std::memcpy(p, kIndexMagic, sizeof kIndexMagic);
     put32(p + 8, kIndexVersion);
     put32(p + 12, kHeaderSize);
@@ -187,12 +271,11 @@ std::vector<unsigned char> IndexWriter::finish(std::int64_t readAtNs) {
     put32(p + 32, static_cast<std::uint32_t>(m_folders.size()));
     put32(p + 36, static_cast<std::uint32_t>(m_files));
     put64(p + 40, foldersAt);
-    put64(p + 48, namesAt);
-    put64(p + 56, m_names.size());
-    put64(p + 64, pathAt);
+    put64(p + 48, m_namesAt);
+    put64(p + 56, namesSize);
+    put64(p + 64, kHeaderSize);
     put32(p + 72, static_cast<std::uint32_t>(m_folder.size()));
     put64(p + 80, static_cast<std::uint64_t>(readAtNs));
-    std::memcpy(p + pathAt, m_folder.data(), m_folder.size());
     for (std::size_t i = 0; i < m_folders.size(); ++i) {
         const FolderRecord& f = m_folders[i];
         unsigned char* r = p + foldersAt + i * kFolderSize;
@@ -208,10 +291,13 @@ std::vector<unsigned char> IndexWriter::finish(std::int64_t readAtNs) {
         put64(r + 48, static_cast<std::uint64_t>(f.changedNs));
         put64(r + 56, static_cast<std::uint64_t>(f.modifiedNs));
     }
-    std::memcpy(p + namesAt, m_names.data(), m_names.size());
     put64(p + 24, indexChecksum(p + 32, size - 32));
     m_folders.clear();
-    m_names.clear();
+    std::vector<unsigned char> out = std::move(m_bytes);
+    m_bytes.clear(); // the writer begins again: room for the header, and the path
+    m_bytes.resize(m_namesAt);
+    std::memcpy(m_bytes.data() + kHeaderSize, m_folder.data(), m_folder.size());
+    m_files = 0;
     return out;
 }
 
@@ -225,8 +311,30 @@ IndexFault IndexView::open(const unsigned char* data, std::size_t size, std::str
         return IndexFault::Version;
     if (get64(data + 16) != size)
         return IndexFault::Short;
-    if (get64(data + 24) != indexChecksum(data + 32, size - 32))
+    // A large index is summed on a thread of its own while its records are checked (which reads
+    // nothing outside the bytes, whatever they hold), and its names by several threads, each over
+    // a run of folders.
+    const bool large = size >= kParallelBytes;
+    std::uint64_t sum = 0;
+    std::thread summing;
+    if (large)
+        summing = startThread([&] { sum = indexChecksum(data + 32, size - 32); });
+    if (!summing.joinable() && get64(data + 24) != indexChecksum(data + 32, size - 32))
         return IndexFault::Checksum;
+    IndexFault fault = checkLayout(data, size, large);
+    if (summing.joinable()) {
+        summing.join();
+        if (get64(data + 24) != sum)
+            fault = IndexFault::Checksum;
+    }
+    if (fault == IndexFault::None && !expected.empty() && expected != m_folder)
+        fault = IndexFault::OtherFolder;
+    if (fault != IndexFault::None)
+        *this = IndexView();
+    return fault;
+}
+
+IndexFault IndexView::checkLayout(const unsigned char* data, std::size_t size, bool parallel) {
     const std::uint32_t folders = get32(data + 32);
     const std::uint32_t files = get32(data + 36);
     const std::uint64_t foldersAt = get64(data + 40);
@@ -255,51 +363,82 @@ IndexFault IndexView::open(const unsigned char* data, std::size_t size, std::str
     m_readAtNs = static_cast<std::int64_t>(get64(data + 80));
     // Every record is checked here, so that reading the index later cannot go astray: the folders
     // form one tree in the walk's order, and each folder's names fill its region exactly.
-    const std::string_view names(reinterpret_cast<const char*>(data + namesAt), namesSize);
-    std::vector<std::uint32_t> open;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> open; // folders and their subtrees' ends
     std::uint64_t filesBefore = 0;
-    IndexFault fault = IndexFault::None;
-    for (std::uint32_t i = 0; i < folders && fault == IndexFault::None; ++i) {
+    for (std::uint32_t i = 0; i < folders; ++i) {
         const FolderRecord f = folder(i);
-        const std::uint64_t end =
-            i + 1 < folders ? get64(data + foldersAt + (i + 1) * kFolderSize + 24) : namesSize;
-        while (!open.empty() && folder(open.back()).subtreeEnd <= i)
+        const std::uint64_t end = namesEnd(i);
+        while (!open.empty() && open.back().second <= i)
             open.pop_back();
-        const bool placed = i == 0 ? f.parent == kNoParent : !open.empty() && f.parent == open.back();
+        const bool placed = i == 0 ? f.parent == kNoParent : !open.empty() && f.parent == open.back().first;
         if (!placed || f.subtreeEnd <= i || f.subtreeEnd > folders ||
-            (!open.empty() && f.subtreeEnd > folder(open.back()).subtreeEnd) ||
-            (f.flags & ~kKnownFlags) != 0 || f.firstFile != filesBefore || f.namesOffset > end ||
-            end > namesSize) {
-            fault = IndexFault::Layout;
-            break;
-        }
-        open.push_back(i);
-        const std::string_view region = names.substr(f.namesOffset, end - f.namesOffset);
-        std::size_t at = 0;
-        std::string_view name;
-        if (!readName(region, at, name) || (i == 0 ? !name.empty() : !isEntryName(name))) {
-            fault = IndexFault::Layout;
-            break;
-        }
-        std::uint32_t count = 0;
-        while (at < region.size()) {
-            if (!readName(region, at, name) || !isEntryName(name)) {
-                fault = IndexFault::Layout;
-                break;
-            }
-            ++count;
-        }
-        if (count != f.fileCount)
-            fault = IndexFault::Layout;
-        filesBefore += count;
+            (!open.empty() && f.subtreeEnd > open.back().second) || (f.flags & ~kKnownFlags) != 0 ||
+            f.firstFile != filesBefore || f.namesOffset > end || end > namesSize)
+            return IndexFault::Layout;
+        open.emplace_back(i, f.subtreeEnd);
+        filesBefore += f.fileCount;
     }
-    if (fault == IndexFault::None && (filesBefore != files || folder(0).subtreeEnd != folders))
-        fault = IndexFault::Layout;
-    if (fault == IndexFault::None && !expected.empty() && expected != path)
-        fault = IndexFault::OtherFolder;
-    if (fault != IndexFault::None)
-        *this = IndexView();
-    return fault;
+    if (filesBefore != files || folder(0).subtreeEnd != folders)
+        return IndexFault::Layout;
+    // The names, in runs of folders of about equal bytes.
+    std::vector<std::uint32_t> runs{0};
+    const std::uint64_t first = folder(0).namesOffset;
+    const unsigned threads =
+        parallel ? std::clamp(std::thread::hardware_concurrency(), 1u, kMostCheckingThreads) : 1;
+    for (unsigned t = 1; t < threads; ++t) {
+        const std::uint64_t want = first + (namesSize - first) / threads * t;
+        std::uint32_t lo = runs.back(), hi = folders;
+        while (lo < hi) { // the first folder whose names begin at `want` or after
+            const std::uint32_t mid = lo + (hi - lo) / 2;
+            if (folder(mid).namesOffset < want)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo > runs.back() && lo < folders)
+            runs.push_back(lo);
+    }
+    runs.push_back(folders);
+    std::vector<char> sound(runs.size() - 1, 0);
+    std::vector<std::thread> helpers;
+    for (std::size_t r = 1; r + 1 < runs.size(); ++r) {
+        const auto check = [&, r] { sound[r] = checkNames(runs[r], runs[r + 1]); };
+        helpers.push_back(startThread(check));
+        if (!helpers.back().joinable())
+            check();
+    }
+    sound[0] = checkNames(runs[0], runs[1]);
+    for (std::thread& t : helpers)
+        if (t.joinable())
+            t.join();
+    return std::all_of(sound.begin(), sound.end(), [](char s) { return s != 0; }) ? IndexFault::None
+                                                                                  : IndexFault::Layout;
+}
+
+std::uint64_t IndexView::namesEnd(std::uint32_t i) const {
+    return i + 1 < m_folderCount ? get64(m_data + m_folders + (i + 1) * std::uint64_t(kFolderSize) + 24)
+                                 : m_namesSize;
+}
+
+bool IndexView::checkNames(std::uint32_t from, std::uint32_t to) const {
+    // The names are stepped over by their lengths first; then every '/' and NUL among them must be
+    // one of those lengths, not inside a name.
+    const unsigned char* names = m_data + m_names;
+    std::vector<std::uint64_t> lengthBytes;
+    for (std::uint32_t i = from; i < to; ++i) {
+        const std::uint64_t end = namesEnd(i);
+        std::uint64_t at = folder(i).namesOffset;
+        if (!stepOverName(names, at, end, i != 0, lengthBytes))
+            return false;
+        std::uint32_t count = 0;
+        for (; at < end; ++count)
+            if (!stepOverName(names, at, end, true, lengthBytes))
+                return false;
+        if (count != folder(i).fileCount)
+            return false;
+    }
+    return slashesAndNulsOnlyAt(names, folder(from).namesOffset,
+                                to < m_folderCount ? folder(to).namesOffset : m_namesSize, lengthBytes);
 }
 
 FolderRecord IndexView::folder(std::uint32_t i) const {

@@ -5,11 +5,13 @@
 // only, so that the loader can be fuzzed alone.
 //
 // The layout is the same on every host: little-endian fixed-width fields, no padding left to the
-// compiler. A header (kHeaderSize bytes), the indexed folder's path, the folder records (kFolderSize
-// bytes each, in the walk's order: a folder before the folders inside it, those in name order), then
-// the names: for each folder in the same order, its name and its files' names in name order, each
-// a length (one byte below 128, else two: the low seven bits with the top bit set, then the rest)
-// followed by the bytes. A folder's records end where the next folder's begin.
+// compiler. A header (kHeaderSize bytes), then the indexed folder's path, the names and the folder
+// records, each found by its offset in the header (this version writes them in that order, the
+// records at a multiple of eight). The records are kFolderSize bytes each, in the walk's order: a
+// folder before the folders inside it, those in name order. The names: for each folder in the same
+// order, its name and its files' names in name order, each a length (one byte below 128, else two:
+// the low seven bits with the top bit set, then the rest) followed by the bytes. A folder's names
+// end where the next folder's begin.
 //
 // Header:  0 magic "QJINDEX\x1a"   8 u32 version   12 u32 header size   16 u64 file size
 //         24 u64 checksum of every byte from 32 on   32 u32 folders   36 u32 files
@@ -75,6 +77,10 @@ enum class IndexFault {
     OtherFolder, // the index of another folder
 };
 
+// An index this large is checked on several threads (at most this many) as it is opened.
+inline constexpr std::size_t kParallelBytes = 4u << 20;
+inline constexpr unsigned kMostCheckingThreads = 8;
+
 // The longest name the format holds (no file system of Linux gives one longer than 255 bytes).
 inline constexpr std::size_t kLongestName = 0x3fff;
 
@@ -109,10 +115,15 @@ public:
     std::vector<unsigned char> finish(std::int64_t readAtNs);
 
 private:
+    void append(const void* bytes, std::size_t size);
+    void appendName(std::string_view name);
+
     std::string m_folder;
     std::vector<FolderRecord> m_folders;
     std::vector<std::uint32_t> m_open; // folders whose subtree is still growing, outermost first
-    std::string m_names;
+    // The file as it grows: room for the header, the path, then the names as they come.
+    std::vector<unsigned char> m_bytes;
+    std::size_t m_namesAt = 0;
     std::uint64_t m_files = 0;
 };
 
@@ -137,6 +148,12 @@ public:
     std::string folderPath(std::uint32_t i) const;
 
 private:
+    IndexFault checkLayout(const unsigned char* data, std::size_t size, bool parallel);
+    // Where the names of folder `i` end.
+    std::uint64_t namesEnd(std::uint32_t i) const;
+    // Whether the names of folders `from` to `to` are sound and as many as their records say.
+    bool checkNames(std::uint32_t from, std::uint32_t to) const;
+
     const unsigned char* m_data = nullptr;
     std::size_t m_size = 0;
     std::string_view m_folder;

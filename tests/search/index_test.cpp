@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -534,7 +535,9 @@ TEST(IndexFormat, RecordsThatDoNotFitAreRefused) {
     EXPECT_EQ(view.folder(1).subtreeEnd, 3u);
     EXPECT_EQ(view.folder(3).firstFile, 2u);
 
-    const auto foldersAt = static_cast<std::size_t>(good[40]);
+    std::size_t foldersAt = 0;
+    for (int i = 7; i >= 0; --i)
+        foldersAt = foldersAt << 8 | good[40 + i];
     const struct {
         const char* what;
         std::size_t at;
@@ -555,6 +558,62 @@ TEST(IndexFormat, RecordsThatDoNotFitAreRefused) {
         for (int i = 0; i < 8; ++i)
             bad[24 + i] = static_cast<unsigned char>(sum >> (8 * i));
         EXPECT_EQ(view.open(bad.data(), bad.size()), search::IndexFault::Layout) << c.what;
+    }
+}
+
+// An index large enough to be checked on several threads: a fault in any one thread's run of
+// folders is found as it would be on one, and so is a damaged byte.
+TEST(IndexFormat, ALargeIndexIsCheckedWhole) {
+    search::IndexWriter writer("/top/");
+    search::FolderRecord r;
+    r.flags = search::kFolderOpened;
+    r.parent = writer.addFolder(r, {});
+    // Names of every length from 1 to 300: '/' (47) and NUL-free two-byte lengths among them.
+    std::size_t length = 0;
+    for (int f = 0; writer.fileCount() < 40000; ++f) {
+        writer.addFolder(r, "f" + std::to_string(f));
+        for (int i = 0; i < 10; ++i) {
+            std::string name = "n" + std::to_string(f) + "-" + std::to_string(i) + "-";
+            length = length % 300 + 1;
+            name.resize(std::max(length, name.size()), 'x');
+            writer.addFile(name);
+        }
+    }
+    const std::uint64_t files = writer.fileCount();
+    const std::vector<unsigned char> good = writer.finish(0);
+    ASSERT_GT(good.size(), search::kParallelBytes);
+    search::IndexView view;
+    ASSERT_EQ(view.open(good.data(), good.size(), "/top/"), search::IndexFault::None);
+    EXPECT_EQ(view.fileCount(), files);
+
+    const auto at = [&](const std::string& text) {
+        const auto found = std::search(good.begin(), good.end(), text.begin(), text.end());
+        EXPECT_NE(found, good.end()) << text;
+        return static_cast<std::size_t>(found - good.begin());
+    };
+    const std::size_t first = at("n1-3-"), middle = at("n1999-5-"), last = at("n3999-8-");
+    const struct {
+        const char* what;
+        std::size_t at;
+        unsigned char value;
+        bool refit; // the checksum made to fit again
+        search::IndexFault fault;
+    } cases[] = {
+        {"a '/' in a name of the first run", first + 2, '/', true, search::IndexFault::Layout},
+        {"a NUL in a name of a middle run", middle + 3, 0, true, search::IndexFault::Layout},
+        {"a name running into the next, in the last run", last - 1, 0x7f, true, search::IndexFault::Layout},
+        {"a byte changed", middle + 4, 'y', false, search::IndexFault::Checksum},
+        {"a byte changed in a record", 300, 0x55, false, search::IndexFault::Checksum},
+    };
+    for (const auto& c : cases) {
+        std::vector<unsigned char> bad = good;
+        bad[c.at] = c.value;
+        if (c.refit) {
+            const std::uint64_t sum = search::indexChecksum(bad.data() + 32, bad.size() - 32);
+            for (int i = 0; i < 8; ++i)
+                bad[24 + i] = static_cast<unsigned char>(sum >> (8 * i));
+        }
+        EXPECT_EQ(view.open(bad.data(), bad.size()), c.fault) << c.what;
     }
 }
 
