@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     std::shared_ptr<const search::FolderIndex> index;
     const double build = medianMs(5, [&] {
         auto bytes = search::buildIndex(tree, going);
-        index = search::FolderIndex::fromBytes(std::move(*bytes), tree);
+        index = search::FolderIndex::fromWritten(std::move(*bytes));
     });
     const search::IndexView& view = index->view();
     std::printf("names %u files in %u folders\n", view.fileCount(), view.folderCount());
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     std::printf("check, 1%% changed      %8.1f ms   (%u folders read again, index rewritten)\n", changed,
                 moved.reread);
     if (moved.changed) {
-        auto fresh = search::FolderIndex::fromBytes(std::move(*moved.changed), tree);
+        auto fresh = search::FolderIndex::fromWritten(std::move(*moved.changed));
         agree = agree && pathsOf(search::queryIndex(*fresh, {"index-bench-new", false, SIZE_MAX, 0})) ==
                              pathsOf(search::walkFolders(tree, "index-bench-new", going, [] {
                                  search::WalkOptions o;

@@ -27,6 +27,11 @@ bool FolderIndex::take(std::string_view folder, IndexFault* fault) {
         *fault = f;
     if (f != IndexFault::None)
         return false;
+    survey();
+    return true;
+}
+
+void FolderIndex::survey() {
     for (std::uint32_t i = 0; i < m_view.folderCount(); ++i) {
         const FolderRecord r = m_view.folder(i);
         if (r.error != 0)
@@ -35,7 +40,16 @@ bool FolderIndex::take(std::string_view folder, IndexFault* fault) {
             ((r.flags & kFolderOpened) == 0 && r.error == 0))
             ++m_volatile;
     }
-    return true;
+}
+
+std::shared_ptr<const FolderIndex> FolderIndex::fromWritten(std::vector<unsigned char> bytes) {
+    std::shared_ptr<FolderIndex> index(new FolderIndex);
+    index->m_owned = std::move(bytes);
+    index->m_data = index->m_owned.data();
+    index->m_size = index->m_owned.size();
+    index->m_view.openWritten(index->m_data, index->m_size);
+    index->survey();
+    return index;
 }
 
 std::shared_ptr<const FolderIndex> FolderIndex::fromBytes(std::vector<unsigned char> bytes,

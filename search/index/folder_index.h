@@ -26,6 +26,9 @@ public:
     // The index in `bytes`; nothing (and `fault` said) when they are no index of `folder`.
     static std::shared_ptr<const FolderIndex> fromBytes(std::vector<unsigned char> bytes,
                                                         std::string_view folder, IndexFault* fault = nullptr);
+    // The index in bytes that IndexWriter::finish gave in this process (buildIndex, checkIndex),
+    // taken without checking them again.
+    static std::shared_ptr<const FolderIndex> fromWritten(std::vector<unsigned char> bytes);
     // The index kept in a file, mapped; nothing when there is none, or it is not a regular file of
     // this user's, or no index of `folder`.
     static std::shared_ptr<const FolderIndex> map(const std::string& file, std::string_view folder,
@@ -43,6 +46,8 @@ public:
 private:
     FolderIndex() = default;
     bool take(std::string_view folder, IndexFault* fault);
+    // Notes the folders that cannot be read and those that are read again at each check.
+    void survey();
 
     std::vector<unsigned char> m_owned;
     void* m_mapping = nullptr;

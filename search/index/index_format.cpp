@@ -1,6 +1,7 @@
 #include "search/index/index_format.h"
 
 #include <algorithm>
+#include <cassert>
 #include <system_error>
 #include <thread>
 
@@ -334,6 +335,27 @@ IndexFault IndexView::open(const unsigned char* data, std::size_t size, std::str
     return fault;
 }
 
+void IndexView::openWritten(const unsigned char* data, std::size_t size) {
+#ifndef NDEBUG
+    const IndexFault fault = open(data, size);
+    assert(fault == IndexFault::None);
+    (void)fault;
+#endif
+    takeHeader(data, size);
+}
+
+void IndexView::takeHeader(const unsigned char* data, std::size_t size) {
+    m_data = data;
+    m_size = size;
+    m_folderCount = get32(data + 32);
+    m_fileCount = get32(data + 36);
+    m_folders = get64(data + 40);
+    m_names = get64(data + 48);
+    m_namesSize = get64(data + 56);
+    m_folder = std::string_view(reinterpret_cast<const char*>(data + get64(data + 64)), get32(data + 72));
+    m_readAtNs = static_cast<std::int64_t>(get64(data + 80));
+}
+
 IndexFault IndexView::checkLayout(const unsigned char* data, std::size_t size, bool parallel) {
     const std::uint32_t folders = get32(data + 32);
     const std::uint32_t files = get32(data + 36);
@@ -352,15 +374,7 @@ IndexFault IndexView::checkLayout(const unsigned char* data, std::size_t size, b
     if (path.empty() || path.front() != '/' || path.back() != '/' ||
         path.find('\0') != std::string_view::npos)
         return IndexFault::Layout;
-    m_data = data;
-    m_size = size;
-    m_folderCount = folders;
-    m_fileCount = files;
-    m_folders = foldersAt;
-    m_names = namesAt;
-    m_namesSize = namesSize;
-    m_folder = path;
-    m_readAtNs = static_cast<std::int64_t>(get64(data + 80));
+    takeHeader(data, size);
     // Every record is checked here, so that reading the index later cannot go astray: the folders
     // form one tree in the walk's order, and each folder's names fill its region exactly.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> open; // folders and their subtrees' ends

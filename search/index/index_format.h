@@ -134,6 +134,9 @@ public:
     IndexView() = default;
     // `expected` is the folder it must be the index of; empty to take any.
     IndexFault open(const unsigned char* data, std::size_t size, std::string_view expected = {});
+    // Bytes that IndexWriter::finish gave in this process, taken as they are (checked as by open
+    // only in a build for debugging).
+    void openWritten(const unsigned char* data, std::size_t size);
 
     std::string_view folder() const { return m_folder; }
     std::uint32_t folderCount() const { return m_folderCount; }
@@ -148,6 +151,8 @@ public:
     std::string folderPath(std::uint32_t i) const;
 
 private:
+    // Takes the header's fields.
+    void takeHeader(const unsigned char* data, std::size_t size);
     IndexFault checkLayout(const unsigned char* data, std::size_t size, bool parallel);
     // Where the names of folder `i` end.
     std::uint64_t namesEnd(std::uint32_t i) const;

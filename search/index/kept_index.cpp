@@ -42,7 +42,7 @@ FreshIndex recheckIndex(const std::shared_ptr<const FolderIndex>& index, const s
     fresh.index = index;
     if (fresh.check.changed) {
         fresh.changed = true;
-        fresh.index = FolderIndex::fromBytes(std::move(*fresh.check.changed), index->view().folder());
+        fresh.index = FolderIndex::fromWritten(std::move(*fresh.check.changed));
         fresh.check.changed.reset();
         if (store && fresh.index)
             fresh.saved = saveIndex(*store, *fresh.index);
@@ -66,7 +66,7 @@ FreshIndex freshIndex(const std::string& folder, const std::atomic<bool>& going,
     FreshIndex fresh;
     fresh.built = true;
     if (std::optional<std::vector<unsigned char>> bytes = buildIndex(folder, going, progress))
-        fresh.index = FolderIndex::fromBytes(std::move(*bytes), folder);
+        fresh.index = FolderIndex::fromWritten(std::move(*bytes));
     return fresh;
 }
 
