@@ -41,4 +41,8 @@ inline constexpr const char* kIndexNotKept = " · 没有保存（缓存文件夹
 // "正在建立索引 12,345 个文件": while the first index of a folder is read.
 std::string indexProgressText(std::uint64_t names);
 
+// Said after the summary of results found in the part of the tree read so far, while its first
+// index is read: more may come.
+inline constexpr const char* kPartialResults = "（只是已读部分的结果）";
+
 } // namespace search

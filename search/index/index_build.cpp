@@ -79,13 +79,15 @@ unsigned cores() {
 
 } // namespace
 
-std::optional<std::vector<unsigned char>> buildIndex(const std::string& folder,
-                                                     const std::atomic<bool>& going,
-                                                     const std::function<void(std::uint64_t)>& progress) {
+std::optional<std::vector<unsigned char>>
+buildIndex(const std::string& folder, const std::atomic<bool>& going,
+           const std::function<void(std::uint64_t)>& progress,
+           const std::function<void(std::vector<unsigned char>)>& part) {
     IndexWriter writer(folder);
     const std::int64_t began = realtimeNs();
     std::vector<std::uint32_t> numbers; // the folder at each depth above the one in hand
     std::uint64_t told = 0;
+    std::uint64_t nextPart = 0;
     WalkOptions options;
     options.capacity = SIZE_MAX;
     options.packFiles = [](std::vector<std::string>& files, std::string& packed) {
@@ -114,9 +116,16 @@ std::optional<std::vector<unsigned char>> buildIndex(const std::string& folder,
         numbers.push_back(
             writer.addFolder(r, listed.depth == 0 ? std::string_view() : lastName(listed.path)));
         writer.addPacked(listed.packed);
-        if (progress && writer.fileCount() - told >= 10000) {
+        if ((progress || part) && writer.fileCount() - told >= 10000) {
             told = writer.fileCount();
-            progress(told);
+            // Each part copies what was read: at twice the names of the last, they copy at most
+            // twice the whole.
+            if (part && told >= nextPart) {
+                part(writer.snapshot(began));
+                nextPart = told * 2;
+            }
+            if (progress)
+                progress(told);
         }
     };
     walkFolders(folder, {}, going, options);

@@ -23,10 +23,13 @@ std::int64_t realtimeNs();
 
 // The index of the tree below `folder` (raw bytes, ending with '/'), read by the walk itself: the
 // same folders in the same order, the same ones skipped. `progress` is told the names taken so far
-// now and then. Nothing when `going` turned false.
+// now and then; `part`, when given, the index of the folders read so far (the first in the walk's
+// order, each whole), each time their names have doubled since the last. Nothing when `going`
+// turned false.
 std::optional<std::vector<unsigned char>>
 buildIndex(const std::string& folder, const std::atomic<bool>& going,
-           const std::function<void(std::uint64_t names)>& progress = {});
+           const std::function<void(std::uint64_t names)>& progress = {},
+           const std::function<void(std::vector<unsigned char> part)>& part = {});
 
 struct IndexCheck {
     std::uint32_t folders = 0; // folders looked at

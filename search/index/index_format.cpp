@@ -255,21 +255,20 @@ void IndexWriter::addFiles(std::string_view region, std::uint32_t count, bool pl
     m_files += count;
 }
 
-std::vector<unsigned char> IndexWriter::finish(std::int64_t readAtNs) {
-    for (std::uint32_t open : m_open)
-        m_folders[open].subtreeEnd = static_cast<std::uint32_t>(m_folders.size());
-    m_open.clear();
-    // The names stay where they were written, the records after them.
-    const std::uint64_t namesSize = m_bytes.size() - m_namesAt;
-    const std::uint64_t foldersAt = (m_bytes.size() + 7) / 8 * 8;
-    const std::uint64_t size = foldersAt + m_folders.size() * kFolderSize;
-    m_bytes.resize(size);
-    unsigned char* p = m_bytes.data();
+void IndexWriter::seal(std::vector<unsigned char>& bytes, std::uint32_t open, std::int64_t readAtNs) const {
+    // The names stay where they were written, the records after them; the folders whose subtree
+    // still grows (the last `open` of m_open) end with the folders written so far.
+    const auto folders = static_cast<std::uint32_t>(m_folders.size());
+    const std::uint64_t namesSize = bytes.size() - m_namesAt;
+    const std::uint64_t foldersAt = (bytes.size() + 7) / 8 * 8;
+    const std::uint64_t size = foldersAt + std::uint64_t(folders) * kFolderSize;
+    bytes.resize(size);
+    unsigned char* p = bytes.data();
     std::memcpy(p, kIndexMagic, sizeof kIndexMagic);
     put32(p + 8, kIndexVersion);
     put32(p + 12, kHeaderSize);
     put64(p + 16, size);
-    put32(p + 32, static_cast<std::uint32_t>(m_folders.size()));
+    put32(p + 32, folders);
     put32(p + 36, static_cast<std::uint32_t>(m_files));
     put64(p + 40, foldersAt);
     put64(p + 48, m_namesAt);
@@ -277,9 +276,9 @@ std::vector<unsigned char> IndexWriter::finish(std::int64_t readAtNs) {
     put64(p + 64, kHeaderSize);
     put32(p + 72, static_cast<std::uint32_t>(m_folder.size()));
     put64(p + 80, static_cast<std::uint64_t>(readAtNs));
-    for (std::size_t i = 0; i < m_folders.size(); ++i) {
+    for (std::uint32_t i = 0; i < folders; ++i) {
         const FolderRecord& f = m_folders[i];
-        unsigned char* r = p + foldersAt + i * kFolderSize;
+        unsigned char* r = p + foldersAt + std::uint64_t(i) * kFolderSize;
         put32(r, f.parent);
         put32(r + 4, f.flags);
         put32(r + 8, f.error);
@@ -292,7 +291,16 @@ std::vector<unsigned char> IndexWriter::finish(std::int64_t readAtNs) {
         put64(r + 48, static_cast<std::uint64_t>(f.changedNs));
         put64(r + 56, static_cast<std::uint64_t>(f.modifiedNs));
     }
+    for (std::uint32_t k = 0; k < open; ++k)
+        put32(p + foldersAt + std::uint64_t(m_open[m_open.size() - 1 - k]) * kFolderSize + 20, folders);
     put64(p + 24, indexChecksum(p + 32, size - 32));
+}
+
+std::vector<unsigned char> IndexWriter::finish(std::int64_t readAtNs) {
+    for (std::uint32_t open : m_open)
+        m_folders[open].subtreeEnd = static_cast<std::uint32_t>(m_folders.size());
+    m_open.clear();
+    seal(m_bytes, 0, readAtNs);
     m_folders.clear();
     std::vector<unsigned char> out = std::move(m_bytes);
     m_bytes.clear(); // the writer begins again: room for the header, and the path
@@ -300,6 +308,14 @@ std::vector<unsigned char> IndexWriter::finish(std::int64_t readAtNs) {
     std::memcpy(m_bytes.data() + kHeaderSize, m_folder.data(), m_folder.size());
     m_files = 0;
     return out;
+}
+
+std::vector<unsigned char> IndexWriter::snapshot(std::int64_t readAtNs) const {
+    std::vector<unsigned char> bytes;
+    bytes.reserve(m_bytes.size() + 8 + m_folders.size() * kFolderSize);
+    bytes = m_bytes;
+    seal(bytes, static_cast<std::uint32_t>(m_open.size()), readAtNs);
+    return bytes;
 }
 
 IndexFault IndexView::open(const unsigned char* data, std::size_t size, std::string_view expected) {

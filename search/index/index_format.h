@@ -113,10 +113,15 @@ public:
     std::uint64_t fileCount() const { return m_files; }
     // The finished file. `readAtNs` is when the tree was read.
     std::vector<unsigned char> finish(std::int64_t readAtNs);
+    // The file of the folders written so far, as if they were all; the writer goes on.
+    std::vector<unsigned char> snapshot(std::int64_t readAtNs) const;
 
 private:
     void append(const void* bytes, std::size_t size);
     void appendName(std::string_view name);
+    // Makes `bytes` (the header, the path and the names as written) a whole file, the last `open`
+    // folders of m_open ending with the folders written so far.
+    void seal(std::vector<unsigned char>& bytes, std::uint32_t open, std::int64_t readAtNs) const;
 
     std::string m_folder;
     std::vector<FolderRecord> m_folders;

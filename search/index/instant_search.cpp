@@ -11,7 +11,7 @@
 
 namespace search {
 
-struct InstantSearch::State {
+struct InstantSearch::State : std::enable_shared_from_this<InstantSearch::State> {
     std::function<void(const InstantStatus&)> onStatus;
     std::function<void(InstantAnswer)> onAnswer;
     std::optional<std::string> store;
@@ -27,6 +27,13 @@ struct InstantSearch::State {
     std::atomic<bool> cancel{false}; // the query running has been overtaken
     std::atomic<bool> going{true};   // false once the owner has gone
     std::mutex telling;              // held while a callback runs, and by the owner as it goes
+    // The first index of a folder is read on a thread of its own, so that questions are answered
+    // meanwhile from the part read so far. Under mutex: the build's own flag (false once it is
+    // no longer wanted), the newest part, and the index once read.
+    std::shared_ptr<std::atomic<bool>> building;
+    std::shared_ptr<const FolderIndex> part;
+    bool partNew = false;
+    std::optional<FreshIndex> built;
 
     // The thread's own.
     std::string folder;
@@ -34,18 +41,103 @@ struct InstantSearch::State {
     std::unique_ptr<IndexWatcher> watcher;
     bool network = false;
     std::int64_t checkedAtNs = 0;
-    bool kept = true; // the last index read or changed was written to the store
+    bool kept = true;                             // the last index read or changed was written to the store
+    std::shared_ptr<const FolderIndex> partIndex; // what a question is answered from meanwhile
+    std::optional<IndexQuery> lastQuestion;       // answered again as the index grows
+    std::uint64_t lastNumber = 0;
 
-    void tellStatus(bool building = false, std::uint64_t names = 0) {
-        std::lock_guard lock(telling);
-        if (!going.load())
-            return;
+    void tellStatus(bool reading = false, std::uint64_t names = 0) {
         InstantStatus status;
-        status.building = building;
-        status.names = building ? names : (index ? index->view().fileCount() : 0);
-        status.checkedAtNs = checkedAtNs;
-        status.kept = kept;
-        onStatus(status);
+        status.building = reading;
+        status.names = reading ? names : (index ? index->view().fileCount() : 0);
+        status.checkedAtNs = reading ? 0 : checkedAtNs;
+        status.kept = reading || kept;
+        tell(status);
+    }
+    void tell(const InstantStatus& status) {
+        std::lock_guard lock(telling);
+        if (going.load())
+            onStatus(status);
+    }
+
+    // Reads the first index of the folder on a thread of its own (owning what it uses), telling
+    // its progress and its parts; the index read is taken up by the thread that answers.
+    void startBuild(std::unique_lock<std::mutex>& lock) {
+        auto flag = std::make_shared<std::atomic<bool>>(true);
+        building = flag;
+        part.reset();
+        partNew = false;
+        built.reset();
+        lock.unlock();
+        partIndex.reset();
+        std::thread([self = shared_from_this(), flag, folder = folder] {
+            std::atomic<bool>& wanted = *flag;
+            FreshIndex fresh = freshIndex(
+                folder, wanted, self->store,
+                [&](std::uint64_t names) {
+                    if (wanted.load())
+                        self->tell({true, names, 0, true});
+                },
+                [&](std::shared_ptr<const FolderIndex> read) {
+                    std::lock_guard lock(self->mutex);
+                    if (self->building != flag)
+                        return;
+                    self->part = std::move(read);
+                    self->partNew = true;
+                    self->wake.notify_all();
+                });
+            std::lock_guard lock(self->mutex);
+            if (self->building != flag)
+                return;
+            self->built = std::move(fresh);
+            self->wake.notify_all();
+        }).detach();
+        lock.lock();
+    }
+
+    // With mutex held: no build is wanted any more.
+    void stopBuild() {
+        if (building)
+            *building = false;
+        building.reset();
+        part.reset();
+        partNew = false;
+        built.reset();
+    }
+
+    // Takes up the index just read, with mutex not held.
+    void takeBuilt(FreshIndex fresh) {
+        partIndex.reset();
+        index = fresh.index;
+        kept = fresh.saved;
+        if (index) {
+            watcher->watch(*index);
+            // What changed while the tree was read, before its folder was watched.
+            bringUpToDate(true);
+        } else {
+            folder.clear();
+        }
+        checkedAtNs = index ? realtimeNs() : 0;
+        // Reading the tree took memory on many threads, in pieces the allocator keeps unless told.
+        malloc_trim(0);
+        tellStatus();
+    }
+
+    // Answers a question from the index, or while it is read from the part read so far.
+    void answer(const IndexQuery& q, std::uint64_t number) {
+        if (index)
+            bringUpToDate(network);
+        const std::shared_ptr<const FolderIndex> from = index ? index : partIndex;
+        if (!from)
+            return; // answered once a part has been read
+        InstantAnswer answer{number, queryIndex(*from, q, &cancel), !index};
+        if (answer.outcome.stopped)
+            return;
+        if (index)
+            tellStatus();
+        std::lock_guard told(telling);
+        if (going.load())
+            onAnswer(std::move(answer));
     }
 
     // Checks the index against the tree where the watches cannot vouch for it.
@@ -72,14 +164,23 @@ struct InstantSearch::State {
         checkedAtNs = realtimeNs();
     }
 
-    void takeUp(const std::string& wanted) {
-        if (wanted == folder && index) {
-            bringUpToDate(network);
-            tellStatus();
+    // With mutex held (let go meanwhile).
+    void takeUp(const std::string& wanted, std::unique_lock<std::mutex>& lock) {
+        if (wanted == folder && (index || building)) {
+            lock.unlock();
+            if (index) {
+                bringUpToDate(network);
+                tellStatus();
+            }
+            lock.lock();
             return;
         }
+        stopBuild();
+        lock.unlock();
         folder = wanted;
         index.reset();
+        partIndex.reset();
+        lastQuestion.reset();
         watcher = std::make_unique<IndexWatcher>();
         network = IndexWatcher::isNetworkFolder(folder);
         tellStatus(true, 0);
@@ -91,30 +192,23 @@ struct InstantSearch::State {
             index = loaded;
             watcher->watch(*index);
             bringUpToDate(true);
-        } else {
-            FreshIndex fresh =
-                freshIndex(folder, going, store, [this](std::uint64_t names) { tellStatus(true, names); });
-            index = fresh.index;
-            kept = fresh.saved;
-            if (index) {
-                watcher->watch(*index);
-                // What changed while the tree was read, before its folder was watched.
-                bringUpToDate(true);
-            }
+            checkedAtNs = realtimeNs();
+            tellStatus();
+            lock.lock();
+            return;
         }
-        if (!index)
-            folder.clear();
-        checkedAtNs = index ? realtimeNs() : 0;
-        // Reading the tree took memory on many threads, in pieces the allocator keeps unless told.
-        malloc_trim(0);
-        tellStatus();
+        lock.lock();
+        startBuild(lock);
     }
 
     void run() {
         std::unique_lock lock(mutex);
         while (!quit) {
             const bool timed = network && index;
-            const auto ready = [this] { return quit || openWanted || closeWanted || question.has_value(); };
+            const auto ready = [this] {
+                return quit || openWanted || closeWanted || question.has_value() || partNew ||
+                       built.has_value();
+            };
             if (timed)
                 wake.wait_for(lock, kNetworkCheck, ready);
             else
@@ -123,8 +217,11 @@ struct InstantSearch::State {
                 return;
             if (closeWanted) {
                 closeWanted = false;
+                stopBuild();
                 lock.unlock();
                 index.reset();
+                partIndex.reset();
+                lastQuestion.reset();
                 watcher.reset();
                 folder.clear();
                 lock.lock();
@@ -133,34 +230,58 @@ struct InstantSearch::State {
             if (openWanted) {
                 openWanted = false;
                 const std::string wanted = wantedFolder;
+                takeUp(wanted, lock);
+                continue;
+            }
+            if (!question && partNew) {
+                // More of the tree read: the last question is answered again from it.
+                partNew = false;
+                partIndex = part;
+                const bool again = lastQuestion.has_value();
+                cancel = false;
                 lock.unlock();
-                takeUp(wanted);
+                if (again)
+                    answer(*lastQuestion, lastNumber);
                 lock.lock();
                 continue;
             }
-            if (!question) {
-                // A while without questions on a share: looked at again.
-                lock.unlock();
-                bringUpToDate(true);
-                tellStatus();
-                lock.lock();
-                continue;
-            }
-            IndexQuery q = std::move(*question);
-            question.reset();
-            const std::uint64_t number = asked;
-            cancel = false;
-            lock.unlock();
-            if (index) {
-                bringUpToDate(network);
-                InstantAnswer answer{number, queryIndex(*index, q, &cancel)};
-                if (!answer.outcome.stopped) {
-                    tellStatus();
-                    std::lock_guard told(telling);
-                    if (going.load())
-                        onAnswer(std::move(answer));
+            if (question) {
+                IndexQuery q = std::move(*question);
+                question.reset();
+                const std::uint64_t number = asked;
+                cancel = false;
+                if (partNew) {
+                    partNew = false;
+                    partIndex = part;
                 }
+                lock.unlock();
+                lastQuestion = q;
+                lastNumber = number;
+                answer(q, number);
+                lock.lock();
+                continue;
             }
+            if (built) {
+                // The whole index: the last question is answered again from it.
+                FreshIndex fresh = std::move(*built);
+                built.reset();
+                building.reset();
+                part.reset();
+                partNew = false;
+                const bool again = lastQuestion && !question;
+                if (again)
+                    cancel = false;
+                lock.unlock();
+                takeBuilt(std::move(fresh));
+                if (again)
+                    answer(*lastQuestion, lastNumber);
+                lock.lock();
+                continue;
+            }
+            // A while without questions on a share: looked at again.
+            lock.unlock();
+            bringUpToDate(true);
+            tellStatus();
             lock.lock();
         }
     }
@@ -181,6 +302,7 @@ InstantSearch::~InstantSearch() {
         m_state->going = false;
         m_state->cancel = true;
         m_state->quit = true;
+        m_state->stopBuild();
         m_state->wake.notify_all();
     }
     // Once this returns no callback runs, nor will: the thread looks at `going` under this lock.

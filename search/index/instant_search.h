@@ -1,7 +1,8 @@
 #pragma once
 
 // Answers a search from the index as the user types, on a thread of its own: the index of the
-// start folder is loaded (or built, with progress) and watched; each text asked replaces the one
+// start folder is loaded (or built on another thread, with progress, the questions answered
+// meanwhile from the part read so far) and watched; each text asked replaces the one
 // before, whose query is cancelled; before a query whatever the watches cannot vouch for is
 // checked, and on a network share the whole index, also every 30 s while nothing is asked.
 // What it finds is told through the callbacks, on its thread, never after this object has gone.
@@ -30,6 +31,9 @@ struct InstantStatus {
 struct InstantAnswer {
     std::uint64_t number = 0; // of the question it answers, as ask() returned it
     WalkOutcome outcome;
+    // From the part of the tree read so far, while the first index is read (the folders first in
+    // the walk's order); answered again as more is read, and once it is all.
+    bool partial = false;
 };
 
 class InstantSearch {

@@ -52,12 +52,13 @@ FreshIndex recheckIndex(const std::shared_ptr<const FolderIndex>& index, const s
 
 FreshIndex freshIndex(const std::string& folder, const std::atomic<bool>& going,
                       const std::optional<std::string>& store,
-                      const std::function<void(std::uint64_t)>& progress) {
+                      const std::function<void(std::uint64_t)>& progress,
+                      const std::function<void(std::shared_ptr<const FolderIndex>)>& part) {
     if (store) {
         IndexFault fault = IndexFault::None;
         if (std::shared_ptr<const FolderIndex> kept = loadIndex(*store, folder, &fault))
             return recheckIndex(kept, going, store);
-        FreshIndex fresh = freshIndex(folder, going, std::nullopt, progress);
+        FreshIndex fresh = freshIndex(folder, going, std::nullopt, progress, part);
         fresh.fault = fault;
         if (fresh.index)
             fresh.saved = saveIndex(*store, *fresh.index);
@@ -65,7 +66,12 @@ FreshIndex freshIndex(const std::string& folder, const std::atomic<bool>& going,
     }
     FreshIndex fresh;
     fresh.built = true;
-    if (std::optional<std::vector<unsigned char>> bytes = buildIndex(folder, going, progress))
+    std::function<void(std::vector<unsigned char>)> taken;
+    if (part)
+        taken = [&part](std::vector<unsigned char> bytes) {
+            part(FolderIndex::fromWritten(std::move(bytes)));
+        };
+    if (std::optional<std::vector<unsigned char>> bytes = buildIndex(folder, going, progress, taken))
         fresh.index = FolderIndex::fromWritten(std::move(*bytes));
     return fresh;
 }

@@ -38,9 +38,11 @@ struct FreshIndex {
 
 // The index of `folder` as its tree is now: the kept one checked (and kept again when it changed),
 // or, when there is none that can be trusted, one built and kept. Without a store, built each time.
+// `progress` and `part` are told of a build as buildIndex tells them.
 FreshIndex freshIndex(const std::string& folder, const std::atomic<bool>& going,
                       const std::optional<std::string>& store = indexStore(),
-                      const std::function<void(std::uint64_t names)>& progress = {});
+                      const std::function<void(std::uint64_t names)>& progress = {},
+                      const std::function<void(std::shared_ptr<const FolderIndex> part)>& part = {});
 
 // Brings an index in hand up to date (see checkIndex); the same index when nothing moved.
 FreshIndex recheckIndex(const std::shared_ptr<const FolderIndex>& index, const std::atomic<bool>& going,

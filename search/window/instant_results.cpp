@@ -151,6 +151,9 @@ void InstantResults::answered(InstantAnswer answer) {
     m_answeredFolder = m_pendingFolder;
     m_showsAnswer = true;
     m_summary = m_summarize(searchPattern(m_pendingText));
+    m_partial = answer.partial;
+    if (m_partial)
+        m_summary += kPartialResults;
     showLine();
     readDetailsLater(answer.number);
 }
@@ -184,6 +187,8 @@ void InstantResults::kindChanged() {
     if (!m_showsAnswer || m_walking())
         return;
     m_summary = m_summarize(searchPattern(m_pendingText));
+    if (m_partial)
+        m_summary += kPartialResults;
     showLine();
 }
 

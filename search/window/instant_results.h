@@ -3,7 +3,8 @@
 // The box 即时 of the search window and what it does: while it is on, each change of the search
 // text (or of 拼音 / 多词) asks the index of the start folder (InstantSearch, on its own thread) and
 // the answer fills the result list, with the summary and the index's size and freshness on the
-// status line; while the first index of a folder is read, its progress. 查找 and Enter still run
+// status line; while the first index of a folder is read, its progress, and the answers from the
+// part read so far, the summary saying they are only that. 查找 and Enter still run
 // the walk; an answer that comes while the walk runs is dropped. The window tells this object
 // when it is shown or hidden and when the start folder changes.
 
@@ -83,6 +84,7 @@ private:
     std::string m_pendingFolder;  // the folder of the last question
     std::string m_answeredFolder; // the folder whose answer the list shows
     std::string m_summary;        // of the last answer shown
+    bool m_partial = false;       // that answer is of the part of the tree read so far
     QString m_line;               // what this object last wrote on the status line
     QTimer m_clock;               // the freshness, once a second
     // The number of the answer whose details are wanted; 0 for none.

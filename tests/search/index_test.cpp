@@ -443,6 +443,57 @@ TEST_F(IndexTest, InstantSearchAnswersAsTheWalk) {
     EXPECT_EQ(answerTo(third), walk(root, {"x", false, search::kResultCapacity}));
 }
 
+// While the first index of a folder is read, a question is answered from the part read so far
+// (the first folders in the walk's order, so the first of the walk's results), marked as such, and
+// again from the whole once it is read.
+TEST_F(IndexTest, WhileTheIndexIsReadTheQuestionIsAnsweredFromThePartRead) {
+    // Twelve folders of a thousand names, one of each matching: the first part holds ten.
+    for (int f = 0; f < 12; ++f) {
+        const std::string folder = root + "d" + std::to_string(f + 10) + "/";
+        fs::create_directory(folder);
+        std::ofstream(folder + "m" + std::to_string(f) + ".txt") << "x";
+        for (int i = 0; i < 999; ++i)
+            std::ofstream(folder + "f" + std::to_string(i) + ".dat");
+    }
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<search::InstantAnswer> answers;
+    search::InstantStatus last;
+    search::InstantSearch instant(
+        [&](const search::InstantStatus& s) {
+            std::lock_guard lock(m);
+            last = s;
+        },
+        [&](search::InstantAnswer a) {
+            std::lock_guard lock(m);
+            answers.push_back(std::move(a));
+            cv.notify_all();
+        },
+        std::nullopt);
+    instant.open(root);
+    const std::uint64_t number = instant.ask("m", false);
+    std::unique_lock lock(m);
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(60),
+                            [&] { return !answers.empty() && !answers.back().partial; }));
+    const Answer whole = walk(root, {"m", false, search::kResultCapacity});
+    ASSERT_EQ(whole.paths.size(), 12u);
+    ASSERT_GE(answers.size(), 2u);
+    for (const search::InstantAnswer& a : answers) {
+        EXPECT_EQ(a.number, number);
+        const Answer got = answerOf(a.outcome);
+        if (!a.partial) {
+            EXPECT_EQ(got, whole);
+            continue;
+        }
+        ASSERT_LT(got.paths.size(), whole.paths.size());
+        ASSERT_GE(got.paths.size(), 10u);
+        EXPECT_TRUE(std::equal(got.paths.begin(), got.paths.end(), whole.paths.begin()));
+    }
+    EXPECT_TRUE(answers.front().partial);
+    EXPECT_FALSE(last.building);
+    EXPECT_EQ(last.names, 12000u);
+}
+
 // A kept index that is damaged, cut short, of another version or of another folder is not
 // trusted: the index is built again, and answers as the walk.
 TEST_F(IndexTest, AKeptIndexThatCannotBeTrustedIsBuiltAgain) {
@@ -509,6 +560,40 @@ TEST_F(IndexTest, AKeptIndexThatCannotBeTrustedIsBuiltAgain) {
         search::FreshIndex kept = search::freshIndex(root, going, store);
         EXPECT_FALSE(kept.built) << c.what << ": the rebuilt index is kept";
     }
+}
+
+// What is written so far is a whole index of the folders written so far, those still open ending
+// there; the writer goes on to the end as if it had not been asked.
+TEST(IndexFormat, APartWrittenIsAWholeIndexOfWhatItHolds) {
+    search::IndexWriter writer("/top/");
+    search::FolderRecord r;
+    r.flags = search::kFolderOpened;
+    const std::uint32_t top = writer.addFolder(r, {});
+    writer.addFile("a.txt");
+    r.parent = top;
+    const std::uint32_t sub = writer.addFolder(r, "sub");
+    writer.addFile("b.txt");
+    writer.addFile("c.txt");
+    const std::vector<unsigned char> part = writer.snapshot(0);
+    r.parent = sub;
+    writer.addFolder(r, "deeper");
+    writer.addFile("d.txt");
+    const std::vector<unsigned char> whole = writer.finish(0);
+    search::IndexView view;
+    ASSERT_EQ(view.open(part.data(), part.size(), "/top/"), search::IndexFault::None);
+    EXPECT_EQ(view.folderCount(), 2u);
+    EXPECT_EQ(view.fileCount(), 3u);
+    EXPECT_EQ(view.folder(0).subtreeEnd, 2u);
+    EXPECT_EQ(view.folder(1).subtreeEnd, 2u);
+    EXPECT_EQ(view.filesRegion(1), std::string("\x05"
+                                               "b.txt"
+                                               "\x05"
+                                               "c.txt"));
+    ASSERT_EQ(view.open(whole.data(), whole.size(), "/top/"), search::IndexFault::None);
+    EXPECT_EQ(view.folderCount(), 3u);
+    EXPECT_EQ(view.fileCount(), 4u);
+    EXPECT_EQ(view.folder(1).subtreeEnd, 3u);
+    EXPECT_EQ(view.folderPath(2), "/top/sub/deeper/");
 }
 
 // Every field of a file is checked before it is read: a file whose checksum is made to fit after a
