@@ -47,12 +47,20 @@ int main(int argc, char** argv) {
         tree += '/';
     std::atomic<bool> going{true};
 
-    const double walk = medianMs(7, [&] { search::walkFolders(tree, "zzqqzz", going); });
+    // The walk and the build in turn, so that a machine busy with other work weighs on both alike.
     std::shared_ptr<const search::FolderIndex> index;
-    const double build = medianMs(5, [&] {
-        auto bytes = search::buildIndex(tree, going);
-        index = search::FolderIndex::fromWritten(std::move(*bytes));
-    });
+    std::vector<double> walks, builds;
+    for (int i = 0; i < 7; ++i) {
+        walks.push_back(medianMs(1, [&] { search::walkFolders(tree, "zzqqzz", going); }));
+        builds.push_back(medianMs(1, [&] {
+            auto bytes = search::buildIndex(tree, going);
+            index = search::FolderIndex::fromWritten(std::move(*bytes));
+        }));
+    }
+    std::sort(walks.begin(), walks.end());
+    std::sort(builds.begin(), builds.end());
+    const double walk = walks[walks.size() / 2];
+    const double build = builds[builds.size() / 2];
     const search::IndexView& view = index->view();
     std::printf("names %u files in %u folders\n", view.fileCount(), view.folderCount());
     std::printf("warm walk      %8.1f ms\n", walk);
