@@ -1,12 +1,21 @@
 #include "platform/text_fit.h"
 
+#include "base/file_io.h"
+#include "base/xdg_paths.h"
+#include "platform/fit_record.h"
+#include "platform/font_set.h"
+#include "platform/fonts.h"
+
 #include <QAbstractButton>
+#include <QApplication>
+#include <QCryptographicHash>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QTimer>
 #include <QVariant>
 
 #include <climits>
@@ -100,6 +109,151 @@ QFont keptDesignFont(const QWidget* control) {
     return kept.isValid() ? kept.value<QFont>() : control->font();
 }
 
+QStringList candidateFaces(const QFont& design) {
+    QStringList faces = QFont::substitutes(design.family());
+    if (faces.isEmpty())
+        faces << design.family();
+    return faces;
+}
+
+// The first stand-in face that fits at the designed size, else the largest size down to half of
+// it at which one fits, else half the size.
+FitChoice freshChoice(const QWidget* control, const QFont& design) {
+    if (fitsWith(control, design))
+        return {};
+    const QStringList faces = candidateFaces(design);
+    const double points = design.pointSizeF();
+    for (double size = points; size >= points / 2; size -= 0.25) {
+        for (const QString& face : faces) {
+            QFont f = design;
+            f.setFamilies({face});
+            f.setPointSizeF(size);
+            if (fitsWith(control, f))
+                return {FitChoice::Kind::Face, face.toStdString(), size};
+        }
+    }
+    return {FitChoice::Kind::Smallest, {}, 0};
+}
+
+// Gives the control the font of a choice; false, and nothing changed, for a choice that the fit
+// could not have made for this design font (a stand-in it does not try, a size off its steps).
+bool useChoice(QWidget* control, const QFont& design, const FitChoice& choice) {
+    switch (choice.kind) {
+    case FitChoice::Kind::Design:
+        if (control->font() != design)
+            control->setFont(design);
+        return true;
+    case FitChoice::Kind::Smallest: {
+        QFont smallest = design;
+        smallest.setPointSizeF(design.pointSizeF() / 2);
+        control->setFont(smallest);
+        return true;
+    }
+    case FitChoice::Kind::Face: {
+        const double points = design.pointSizeF();
+        const double steps = (points - choice.points) / 0.25;
+        const QString face = QString::fromStdString(choice.face);
+        if (!candidateFaces(design).contains(face) || choice.points < points / 2 || choice.points > points ||
+            steps != static_cast<double>(static_cast<long long>(steps)))
+            return false;
+        QFont f = design;
+        f.setFamilies({face});
+        f.setPointSizeF(choice.points);
+        control->setFont(f);
+        return true;
+    }
+    }
+    return false;
+}
+
+// What a control's fit depends on, besides the circumstances the kept fits are checked against:
+// its kind, text, design font, the room the text has and what the room is measured with.
+std::string fitKey(const QWidget* control, const QFont& design) {
+    QStringList parts = {QString::fromLatin1(control->metaObject()->className()), design.toString(),
+                         design.families().join(QChar(0x1e)), candidateFaces(design).join(QChar(0x1e)),
+                         control->style()->name()};
+    auto size = [](QSize s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); };
+    if (auto* label = qobject_cast<const QLabel*>(control)) {
+        parts << QStringLiteral("label") << label->text() << QString::number(label->textFormat())
+              << QString::number(label->pixmap().isNull()) << size(label->contentsRect().size())
+              << QString::number(label->margin()) << QString::number(label->wordWrap())
+              << QString::number(static_cast<int>(label->alignment()));
+    } else if (auto* button = qobject_cast<const QAbstractButton*>(control)) {
+        parts << QStringLiteral("button") << button->text() << size(button->size())
+              << QString::number(button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
+    } else if (auto* edit = qobject_cast<const QLineEdit*>(control)) {
+        parts << QStringLiteral("edit") << (edit->text().isEmpty() ? edit->placeholderText() : edit->text())
+              << size(lineEditTextArea(edit).size());
+    } else if (auto* box = qobject_cast<const QGroupBox*>(control)) {
+        parts << QStringLiteral("box") << box->title() << size(box->size())
+              << QString::number(static_cast<int>(box->alignment())) << QString::number(box->isFlat())
+              << QString::number(box->isCheckable());
+        for (const QObject* child : box->children())
+            if (auto* w = qobject_cast<const QWidget*>(child); w && !w->isWindow())
+                parts
+                    << QStringLiteral("%1,%2,%3,%4").arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height());
+    }
+    return QCryptographicHash::hash(parts.join(QChar(0x1f)).toUtf8(), QCryptographicHash::Sha256)
+        .toHex()
+        .left(32)
+        .toStdString();
+}
+
+// The fits kept from an earlier start, when they still hold, and those made since.
+struct KeptFits {
+    bool read = false;
+    bool fromFile = false; // the record was read from the file and held
+    FitRecord record;
+    bool changed = false;
+    bool saveAsked = false;
+    KeptFitCounts counts;
+};
+
+KeptFits& keptFits() {
+    static KeptFits kept;
+    return kept;
+}
+
+std::optional<std::string> keptFitsFile() {
+    if (std::optional<std::string> cache = base::cacheHome())
+        return *cache + "/qiaojiang/text-fit";
+    return std::nullopt;
+}
+
+KeptFits& readKeptFits() {
+    KeptFits& k = keptFits();
+    if (k.read)
+        return k;
+    k.read = true;
+    const std::vector<std::string> conditions = fitConditions();
+    if (const std::optional<std::string> file = keptFitsFile())
+        if (std::optional<std::string> text = base::readRegularFile(*file, 1 << 20))
+            if (std::optional<FitRecord> record = readFitRecord(*text);
+                record && fitRecordHolds(*record, conditions)) {
+                k.record = std::move(*record);
+                k.fromFile = true;
+                return k;
+            }
+    k.record.conditions = conditions;
+    return k;
+}
+
+void fitKept(QWidget* control) {
+    KeptFits& k = readKeptFits();
+    const QFont design = designFontOf(control);
+    const std::string key = fitKey(control, design);
+    if (auto kept = k.record.choices.find(key);
+        kept != k.record.choices.end() && useChoice(control, design, kept->second)) {
+        ++k.counts.kept;
+        return;
+    }
+    const FitChoice choice = freshChoice(control, design);
+    useChoice(control, design, choice);
+    k.record.choices[key] = choice;
+    k.changed = true;
+    ++k.counts.measured;
+}
+
 } // namespace
 
 bool textFits(const QWidget* control) {
@@ -112,29 +266,7 @@ void useDesignFont(QWidget* control) {
 
 void fitText(QWidget* control) {
     const QFont design = designFontOf(control);
-    if (fitsWith(control, design)) {
-        if (control->font() != design)
-            control->setFont(design);
-        return;
-    }
-    QStringList faces = QFont::substitutes(design.family());
-    if (faces.isEmpty())
-        faces << design.family();
-    const double points = design.pointSizeF();
-    for (double size = points; size >= points / 2; size -= 0.25) {
-        for (const QString& face : faces) {
-            QFont f = design;
-            f.setFamilies({face});
-            f.setPointSizeF(size);
-            if (fitsWith(control, f)) {
-                control->setFont(f);
-                return;
-            }
-        }
-    }
-    QFont smallest = design;
-    smallest.setPointSizeF(points / 2);
-    control->setFont(smallest);
+    useChoice(control, design, freshChoice(control, design));
 }
 
 QString keptWithElided(const QWidget* lineEdit, const QString& kept, const QString& elidable) {
@@ -154,11 +286,45 @@ void fitAllTexts(QWidget* window) {
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!isTextControl(w) || w->isWindow())
             continue;
-        fitText(w);
+        fitKept(w);
         // What is typed or shown in a line edit is fitted as it changes.
         if (auto* edit = qobject_cast<QLineEdit*>(w))
             QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { fitText(edit); });
     }
+    KeptFits& k = keptFits();
+    if (k.changed && !k.saveAsked && QCoreApplication::instance()) {
+        k.saveAsked = true;
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { saveKeptFits(); });
+    }
+}
+
+KeptFitCounts keptFitCounts() {
+    return keptFits().counts;
+}
+
+void saveKeptFits() {
+    KeptFits& k = keptFits();
+    k.saveAsked = false;
+    const std::optional<std::string> file = keptFitsFile();
+    if (!k.changed || !file)
+        return;
+    std::map<std::string, std::string> watched = watchedFontFiles(standInFamilies());
+    if (k.fromFile && watched != k.record.watched) {
+        // The fonts changed while the program ran: what was read no longer holds.
+        k.record = FitRecord{k.record.conditions, {}, {}};
+        k.changed = false;
+        return;
+    }
+    k.record.watched = std::move(watched);
+    k.fromFile = true;
+    k.changed = false;
+    const std::string folder = file->substr(0, file->rfind('/'));
+    if (base::makePrivateFolders(folder))
+        base::replaceFile(*file, writeFitRecord(k.record), 0600);
+}
+
+void forgetKeptFits() {
+    keptFits() = KeptFits{};
 }
 
 } // namespace platform

@@ -29,6 +29,27 @@ QString keptWithElided(const QWidget* lineEdit, const QString& kept, const QStri
 
 // Fits every label, button, line edit and group box of a window, and each line edit again
 // whenever its text changes.
+//
+// Measuring takes long at the start (fontconfig and Qt's font database are set up, and each
+// stand-in face tried is loaded), so the choices are kept in $XDG_CACHE_HOME/qiaojiang/text-fit
+// and given at once at the next start to a control of the same kind, text, design font and room,
+// as long as the fonts, fontconfig's configuration, the screen's scale and resolution and the
+// program are as they were; else the texts are measured anew and the file rewritten. The file
+// is written once the event loop runs after a window had a text measured.
 void fitAllTexts(QWidget* window);
+
+// How many controls fitAllTexts gave a kept choice and how many it measured, since the start or
+// forgetKeptFits().
+struct KeptFitCounts {
+    int kept = 0;
+    int measured = 0;
+};
+KeptFitCounts keptFitCounts();
+
+// Writes the choices made since to the file now, rather than once the event loop runs.
+void saveKeptFits();
+
+// Lets go of the choices read or made, so that the next fit reads the file anew.
+void forgetKeptFits();
 
 } // namespace platform

@@ -13,4 +13,4 @@ if ! await_server "$work/display" $xvfb; then
     echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 77
 fi
 LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/../windows" && pwd)/x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
-DISPLAY=":$(cat "$work/display")" "$tests"
+XDG_CACHE_HOME="$work" DISPLAY=":$(cat "$work/display")" "$tests"

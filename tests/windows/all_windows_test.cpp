@@ -7,6 +7,7 @@
 #include "catalogue/window/form3.h"
 #include "contrast_check.h"
 #include "platform/fixed_window.h"
+#include "platform/text_fit.h"
 #include "platform/window_style.h"
 #include "search/store/program_store.h"
 #include "search/window/search_window.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +39,7 @@
 
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -229,6 +232,60 @@ TEST(TextsFit, InEveryWindow) {
     expectAllTextsFit(form, "solved");
     form->findChild<QPushButton*>("计算")->click();
     expectAllTextsFit(form, "refused");
+}
+
+// The faces kept from one start are those a fresh fit chooses, control by control, and are given
+// without measuring; a kept file that no longer holds, or is damaged, is not used.
+TEST(TextsFit, KeptChoicesAreTheFreshOnes) {
+    QTemporaryDir cache, otherData;
+    const QByteArray cacheWas = qgetenv("XDG_CACHE_HOME"), dataWas = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+    const std::string file = cache.path().toStdString() + "/qiaojiang/text-fit";
+    // The font of every text control of every window, by window and place among its children.
+    auto fontsOfEveryWindow = [] {
+        std::map<std::string, std::string> fonts;
+        app::Navigator nav;
+        for (QWidget* window : everyWindow(nav)) {
+            int n = 0;
+            for (QWidget* w : window->findChildren<QWidget*>())
+                if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                    qobject_cast<QLineEdit*>(w) || qobject_cast<QGroupBox*>(w))
+                    fonts[window->objectName().toStdString() + "/" + std::to_string(n++) + " " +
+                          w->objectName().toStdString()] = w->font().toString().toStdString();
+        }
+        return fonts;
+    };
+    auto fitAfresh = [&](const char* when) {
+        platform::forgetKeptFits();
+        const std::map<std::string, std::string> fonts = fontsOfEveryWindow();
+        EXPECT_EQ(platform::keptFitCounts().kept, 0) << when;
+        EXPECT_GT(platform::keptFitCounts().measured, 20) << when;
+        platform::saveKeptFits();
+        return fonts;
+    };
+
+    const std::map<std::string, std::string> fresh = fitAfresh("no file yet");
+    EXPECT_TRUE(std::ifstream(file).good());
+    const int controls = platform::keptFitCounts().measured;
+    platform::forgetKeptFits();
+    EXPECT_EQ(fontsOfEveryWindow(), fresh);
+    EXPECT_EQ(platform::keptFitCounts().kept, controls);
+    EXPECT_EQ(platform::keptFitCounts().measured, 0);
+    // Some stand-in faces are among them, else the test shows nothing.
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(std::ifstream(file).rdbuf()), {}).find(" F "),
+              std::string::npos);
+
+    {
+        std::fstream damage(file, std::ios::in | std::ios::out | std::ios::binary);
+        damage.seekp(-3, std::ios::end);
+        damage.put('0');
+    }
+    EXPECT_EQ(fitAfresh("a damaged file"), fresh);
+    qputenv("XDG_DATA_HOME", otherData.path().toUtf8()); // another folder for the user's own fonts
+    EXPECT_EQ(fitAfresh("other circumstances"), fresh);
+    qputenv("XDG_DATA_HOME", dataWas);
+    qputenv("XDG_CACHE_HOME", cacheWas);
+    platform::forgetKeptFits();
 }
 
 // Every text stands out from what is behind it, under a light palette and a dark one (as a dark

@@ -882,6 +882,7 @@ TEST(SearchWindowMoves, ATypedNameRenamesInPlaceAndKeepsTheType) {
 // index holds and how fresh it is; a file made outside shows at the next change of the text.
 TEST(SearchWindowActs, InstantResultsComeFromTheIndex) {
     QTemporaryDir config, cache;
+    const QByteArray cacheWas = qgetenv("XDG_CACHE_HOME");
     qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
     const std::string file = config.path().toStdString() + "/qiaojiang/qiaojiang.conf";
     Fixture f;
@@ -953,7 +954,7 @@ TEST(SearchWindowActs, InstantResultsComeFromTheIndex) {
         status->text().startsWith(QStringLiteral("共找到  2 个文件匹配 \"*abc*.*\"，显示图纸 0 个　　索引 ")))
         << status->text().toStdString();
     EXPECT_EQ(list.count(), 0);
-    qunsetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", cacheWas);
 }
 
 // An index that cannot be written to the cache folder still answers, and the status line says it
@@ -1177,6 +1178,7 @@ TEST(ExcludedFoldersDialog, AddsAndRemovesByHand) {
 // the list as it was. The instant results leave out the same folders.
 TEST(SearchWindowActs, FoldersLeftOutAreEditedFromThePicker) {
     QTemporaryDir config, cache;
+    const QByteArray cacheWas = qgetenv("XDG_CACHE_HOME");
     qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
     const std::string file = config.path().toStdString() + "/qiaojiang/qiaojiang.conf";
     Fixture f;
@@ -1241,7 +1243,7 @@ TEST(SearchWindowActs, FoldersLeftOutAreEditedFromThePicker) {
     EXPECT_EQ(search(), entered);
 
     fromIndex(entered);
-    qunsetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", cacheWas);
 }
 
 namespace {
