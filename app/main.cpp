@@ -4,6 +4,7 @@
 #include "app/navigator.h"
 #include "app/single_instance.h"
 #include "platform/display_check.h"
+#include "platform/start_memory.h"
 #include "qiaojiang/version.h"
 #include "search/walk/folder_walk.h"
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    platform::returnLargeBlocksAtOnce();
     const char* platformOption = nullptr; // Qt's -platform NAME
     for (int i = 1; i < argc; ++i) {
         if ((std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) &&
@@ -78,6 +80,7 @@ int main(int argc, char** argv) {
     QObject::connect(&navigator, &app::Navigator::finished, &app, &QApplication::quit);
     QObject::connect(&server, &app::InstanceServer::requested, &navigator, &app::Navigator::fulfil);
     navigator.start(*request);
+    platform::letGoOfStartMemoryOnceDrawn();
     QTimer::singleShot(0, &app, app::setWindowIcon);
     const int status = app.exec();
     instance.release(); // before the windows are taken down

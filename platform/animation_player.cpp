@@ -60,6 +60,9 @@ void AnimationPlayer::nextFrame() {
         // Asked here rather than when shown: by the first frame the window is surely on screen.
         m_serverTried = true;
         m_server = ServerPictures::create(this, m_gears, kDistinctFrames);
+        if (m_server)
+            for (QPixmap& f : m_frames)
+                f = QPixmap(); // the server keeps them from now on
     }
     if (m_server && !m_server->has(index) && !m_server->store(index, drawFrame(index).toImage()))
         m_server.reset(); // a picture the server cannot take: repaint as everywhere else
@@ -160,8 +163,10 @@ void AnimationPlayer::drawGear(QPainter& p, const Gear& g, double degrees) const
 }
 
 // The square the gears turn in, sheet and gears, at one of the positions they take; drawn the
-// first time it is shown.
-const QPixmap& AnimationPlayer::frame(int index) {
+// first time it is shown, and kept unless the server keeps the pictures.
+QPixmap AnimationPlayer::frame(int index) {
+    if (m_server)
+        return drawFrame(index);
     QPixmap& f = m_frames[index];
     if (f.isNull() || f.devicePixelRatio() != devicePixelRatioF())
         f = drawFrame(index);

@@ -54,7 +54,7 @@ private:
     };
     void layOut();
     const QPixmap& sheet();
-    const QPixmap& frame(int index);
+    QPixmap frame(int index);
     QPixmap drawFrame(int index);
     void nextFrame();
     void drawGear(QPainter& p, const Gear& g, double degrees) const;
