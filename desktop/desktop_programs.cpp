@@ -1,8 +1,8 @@
 #include "desktop/desktop_programs.h"
 
-#include <gio/gio.h>
-
 #include <sys/stat.h>
+
+#include "desktop/gio_redirect.h"
 
 namespace platform {
 
@@ -35,7 +35,7 @@ std::string contentType(GFile* file, const std::string& path) {
 // each.
 std::vector<GAppInfo*> programsOf(const std::string& path) {
     std::vector<GAppInfo*> found;
-    if (!usablePath(path))
+    if (!usablePath(path) || !gio::calls())
         return found;
     GFile* file = g_file_new_for_path(path.c_str());
     const std::string type = contentType(file, path);

@@ -2,8 +2,6 @@
 
 #include "search/match/file_names.h"
 
-#include <gio/gio.h>
-
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +9,8 @@
 
 #include <memory>
 #include <thread>
+
+#include "desktop/gio_redirect.h"
 
 extern char** environ;
 
@@ -31,6 +31,8 @@ bool ShellLauncher::openWithDefault(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0)
         return false; // a document that no longer exists has nothing to open
+    if (!gio::calls())
+        return false;
     GFile* file = g_file_new_for_path(path.c_str());
     char* uri = g_file_get_uri(file);
     GError* error = nullptr;
@@ -69,6 +71,8 @@ void ShellLauncher::showInFolder(const std::string& path) {
         return;
     const std::size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (!gio::calls())
+        return;
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (!bus) {
