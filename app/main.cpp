@@ -5,6 +5,7 @@
 #include "app/single_instance.h"
 #include "platform/display_check.h"
 #include "platform/start_memory.h"
+#include "platform/text_fit.h"
 #include "qiaojiang/version.h"
 #include "search/walk/folder_walk.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     search::raiseDescriptorLimit();
+    platform::startReadingKeptFits(); // while the application object is made
     std::vector<char*> args = app::argumentsForQt(argc, argv);
     int qtArgc = static_cast<int>(args.size()) - 1;
     QApplication app(qtArgc, args.data());

@@ -19,6 +19,7 @@
 #include <QVariant>
 
 #include <climits>
+#include <thread>
 
 namespace platform {
 
@@ -220,20 +221,52 @@ std::optional<std::string> keptFitsFile() {
     return std::nullopt;
 }
 
+// The record of the file when the files it watches are as it says; its conditions are left to
+// the caller, as they need the application object.
+std::optional<FitRecord> readWatchedHolding(const std::string& file) {
+    std::optional<std::string> text = base::readRegularFile(file, 1 << 20);
+    if (!text)
+        return std::nullopt;
+    std::optional<FitRecord> record = readFitRecord(*text);
+    if (!record || !fitRecordHolds(*record, record->conditions))
+        return std::nullopt;
+    return record;
+}
+
+// The file read, and its watched files checked, on a thread of its own while the start goes on.
+struct EarlyRead {
+    std::thread worker;
+    std::optional<FitRecord> record;
+    ~EarlyRead() {
+        if (worker.joinable())
+            worker.join();
+    }
+};
+
+EarlyRead& earlyRead() {
+    static EarlyRead read;
+    return read;
+}
+
 KeptFits& readKeptFits() {
     KeptFits& k = keptFits();
     if (k.read)
         return k;
     k.read = true;
     const std::vector<std::string> conditions = fitConditions();
-    if (const std::optional<std::string> file = keptFitsFile())
-        if (std::optional<std::string> text = base::readRegularFile(*file, 1 << 20))
-            if (std::optional<FitRecord> record = readFitRecord(*text);
-                record && fitRecordHolds(*record, conditions)) {
-                k.record = std::move(*record);
-                k.fromFile = true;
-                return k;
-            }
+    std::optional<FitRecord> record;
+    if (EarlyRead& early = earlyRead(); early.worker.joinable()) {
+        early.worker.join();
+        record = std::move(early.record);
+        early.record.reset();
+    } else if (const std::optional<std::string> file = keptFitsFile()) {
+        record = readWatchedHolding(*file);
+    }
+    if (record && record->conditions == conditions) {
+        k.record = std::move(*record);
+        k.fromFile = true;
+        return k;
+    }
     k.record.conditions = conditions;
     return k;
 }
@@ -323,7 +356,18 @@ void saveKeptFits() {
         base::replaceFile(*file, writeFitRecord(k.record), 0600);
 }
 
+void startReadingKeptFits() {
+    EarlyRead& early = earlyRead();
+    const std::optional<std::string> file = keptFitsFile(); // the environment read here, not there
+    if (early.worker.joinable() || keptFits().read || !file)
+        return;
+    early.worker = std::thread([&early, path = *file] { early.record = readWatchedHolding(path); });
+}
+
 void forgetKeptFits() {
+    if (EarlyRead& early = earlyRead(); early.worker.joinable())
+        early.worker.join();
+    earlyRead().record.reset();
     keptFits() = KeptFits{};
 }
 

@@ -38,6 +38,11 @@ QString keptWithElided(const QWidget* lineEdit, const QString& kept, const QStri
 // is written once the event loop runs after a window had a text measured.
 void fitAllTexts(QWidget* window);
 
+// Reads the kept choices and checks the files they depend on, on a thread of its own, so that
+// the first fitAllTexts finds them ready. Call at the start, before the application object is
+// made; without it, the first fitAllTexts reads them itself.
+void startReadingKeptFits();
+
 // How many controls fitAllTexts gave a kept choice and how many it measured, since the start or
 // forgetKeptFits().
 struct KeptFitCounts {
