@@ -95,15 +95,24 @@ done
 echo "== the start (Xvfb, 24 bits; median of 9)"
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
-XDG_RUNTIME_DIR=$runtime xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+# The program's usual start finds the text fits of the one before in its cache folder; the first
+# start after a change of the fonts or of the program measures them (an empty cache folder each).
+cache=$(mktemp -d)
+XDG_RUNTIME_DIR=$runtime XDG_CACHE_HOME=$cache xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    "$1" 巧匠宝典20261218 "$2" >/dev/null # keeps the text fits
     for _ in 1 2 3 4 5 6 7 8 9; do "$1" 巧匠宝典20261218 "$2"; done >"$4/ours"
     for _ in 1 2 3 4 5 6 7 8 9; do "$1" "bare window" "$3"; done >"$4/bare"
+    for _ in 1 2 3 4 5 6 7 8 9; do
+        XDG_CACHE_HOME=$(mktemp -d -p "$XDG_CACHE_HOME") "$1" 巧匠宝典20261218 "$2"
+    done >"$4/first"
 ' bash "$top/build/bench/window_mapped" "$top/build/app/qiaojiang" "$top/build/bench/bare_window" "$out" 2>/dev/null
-rm -rf "$runtime"
+rm -rf "$runtime" "$cache"
 for column in 1 2 3; do
     o=$(awk -v c=$column '{print $c}' "$out/ours" | median)
     b=$(awk -v c=$column '{print $c}' "$out/bare" | median)
+    f=$(awk -v c=$column '{print $c}' "$out/first" | median)
     case $column in 1) what="mapped  ";; 2) what="drawn   ";; 3) what="memory  ";; esac
     unit=$([ $column = 3 ] && echo MB || echo ms)
-    printf '  %s %6s %s beside a bare window %6s %s: %s x\n' "$what" "$o" "$unit" "$b" "$unit" "$(ratio "$o" "$b")"
+    printf '  %s %6s %s beside a bare window %6s %s: %s x   (texts measured anew: %s %s, %s x)\n' "$what" "$o" \
+        "$unit" "$b" "$unit" "$(ratio "$o" "$b")" "$f" "$unit" "$(ratio "$f" "$b")"
 done
