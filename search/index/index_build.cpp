@@ -25,6 +25,8 @@ std::int64_t realtimeNs() {
 
 namespace {
 
+constexpr std::size_t kBuildRoom = 64u << 20;
+
 std::int64_t nanoseconds(const timespec& t) {
     return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
 }
@@ -83,7 +85,8 @@ std::optional<std::vector<unsigned char>>
 buildIndex(const std::string& folder, const std::atomic<bool>& going,
            const std::function<void(std::uint64_t)>& progress,
            const std::function<void(std::vector<unsigned char>)>& part) {
-    IndexWriter writer(folder);
+    // Room for the index of a million names or two at once (see IndexWriter).
+    IndexWriter writer(folder, kBuildRoom);
     const std::int64_t began = realtimeNs();
     std::vector<std::uint32_t> numbers; // the folder at each depth above the one in hand
     std::uint64_t told = 0;
@@ -360,7 +363,7 @@ IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going,
 
     // The tree again, in the walk's order: what has not moved from the index, the rest read.
     const std::string topPath(view.folder());
-    IndexWriter writer(topPath);
+    IndexWriter writer(topPath, index.bytes().size() + index.bytes().size() / 8);
     bool differs = false; // some folder read again is not what the index says
     struct Step {
         std::uint32_t old;    // the folder of the index, or kNoParent for one that is new

@@ -166,8 +166,10 @@ std::uint64_t indexChecksum(const unsigned char* data, std::size_t size) {
     return h;
 }
 
-IndexWriter::IndexWriter(std::string folder)
+IndexWriter::IndexWriter(std::string folder, std::size_t expectedBytes)
     : m_folder(std::move(folder)), m_namesAt(kHeaderSize + m_folder.size()) {
+    m_bytes.reserve(std::max(expectedBytes, m_namesAt));
+    m_folders.reserve(expectedBytes / 256); // as many folders as a tree of ten names a folder has
     m_bytes.resize(m_namesAt);
     std::memcpy(m_bytes.data() + kHeaderSize, m_folder.data(), m_folder.size());
 }

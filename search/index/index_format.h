@@ -99,7 +99,11 @@ std::uint64_t indexChecksum(const unsigned char* data, std::size_t size);
 // An index being written: folders in the walk's order, each with its name and its files.
 class IndexWriter {
 public:
-    explicit IndexWriter(std::string folder);
+    // `expectedBytes` is room taken at once for the file (untouched, so costing no memory until
+    // written): a file that grows in place costs the copies and, far more, the first touches of
+    // the pages of each larger buffer (a 25 MB index written in pieces of 250 bytes: 26 ms in room
+    // taken at once, 70 ms when doubled as it grows).
+    explicit IndexWriter(std::string folder, std::size_t expectedBytes = 0);
     // Starts the next folder; its files follow with addFile. `record.namesOffset`, `firstFile`,
     // `fileCount` and `subtreeEnd` are the writer's to fill in. Returns its number.
     std::uint32_t addFolder(FolderRecord record, std::string_view name);
