@@ -6,7 +6,6 @@
 #include "qiaojiang/version.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #include <cstring>
 
@@ -48,8 +47,8 @@ void setUpApplication() {
     platform::useChineseForQtDialogs();
 }
 
-void setWindowIcon() {
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QString::fromUtf8(kAppId))));
+QString windowIconFile() {
+    return QStringLiteral(":/icons/%1.svg").arg(QString::fromUtf8(kAppId));
 }
 
 } // namespace app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <vector>
 
 namespace app {
@@ -20,8 +22,7 @@ void dropUnusedInstanceName(int& argc, char** argv);
 // font mapping and Qt's Chinese texts.
 void setUpApplication();
 
-// The program's icon, given once the first window is up: drawing it from its SVG loads Qt's SVG
-// icon engine, which the first frame does not need.
-void setWindowIcon();
+// The program's icon: an SVG among the program's resources.
+QString windowIconFile();
 
 } // namespace app

@@ -4,6 +4,7 @@
 #include "app/navigator.h"
 #include "app/single_instance.h"
 #include "platform/display_check.h"
+#include "platform/drawn_icon.h"
 #include "platform/start_memory.h"
 #include "platform/text_fit.h"
 #include "qiaojiang/version.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
             app::tellAlreadyRunning();
         return 0;
     }
+    platform::IconDrawing icon(app::windowIconFile()); // while the main window is built
     app::InstanceServer server(app::instanceSocketPath());
     server.listen();
     app::Navigator navigator;
@@ -83,7 +85,8 @@ int main(int argc, char** argv) {
     QObject::connect(&server, &app::InstanceServer::requested, &navigator, &app::Navigator::fulfil);
     navigator.start(*request);
     platform::letGoOfStartMemoryOnceDrawn();
-    QTimer::singleShot(0, &app, app::setWindowIcon);
+    // Given once the first window is up, from pictures drawn meanwhile (see IconDrawing).
+    QTimer::singleShot(0, &app, [&icon] { QApplication::setWindowIcon(icon.icon()); });
     const int status = app.exec();
     instance.release(); // before the windows are taken down
     return status;
