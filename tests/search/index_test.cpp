@@ -403,25 +403,35 @@ TEST_F(IndexTest, WatchesVouchOnlyForWhatTheyHeardNothingOf) {
         EXPECT_EQ(fromIndex(*fresh.index, s), walk(root, s)) << s.text;
 }
 
-// The search as the user types: each answer is the walk's at that moment, the newest question
-// answered last.
-TEST_F(IndexTest, InstantSearchAnswersAsTheWalk) {
-    addTree();
+// An instant search without a store whose last status and every answer are kept, for a test to
+// wait on; it goes before what its callbacks write.
+struct Recorded {
     std::mutex m;
     std::condition_variable cv;
     std::vector<search::InstantAnswer> answers;
     search::InstantStatus last;
-    search::InstantSearch instant(
-        [&](const search::InstantStatus& s) {
-            std::lock_guard lock(m);
-            last = s;
-        },
-        [&](search::InstantAnswer a) {
-            std::lock_guard lock(m);
-            answers.push_back(std::move(a));
-            cv.notify_all();
-        },
-        std::nullopt);
+    search::InstantSearch instant{[this](const search::InstantStatus& s) {
+                                      std::lock_guard lock(m);
+                                      last = s;
+                                  },
+                                  [this](search::InstantAnswer a) {
+                                      std::lock_guard lock(m);
+                                      answers.push_back(std::move(a));
+                                      cv.notify_all();
+                                  },
+                                  std::nullopt};
+};
+
+// The search as the user types: each answer is the walk's at that moment, the newest question
+// answered last.
+TEST_F(IndexTest, InstantSearchAnswersAsTheWalk) {
+    addTree();
+    Recorded recorded;
+    std::mutex& m = recorded.m;
+    std::condition_variable& cv = recorded.cv;
+    std::vector<search::InstantAnswer>& answers = recorded.answers;
+    search::InstantStatus& last = recorded.last;
+    search::InstantSearch& instant = recorded.instant;
     instant.open(root);
     const auto answerTo = [&](std::uint64_t number) {
         std::unique_lock lock(m);
@@ -455,21 +465,12 @@ TEST_F(IndexTest, WhileTheIndexIsReadTheQuestionIsAnsweredFromThePartRead) {
         for (int i = 0; i < 999; ++i)
             std::ofstream(folder + "f" + std::to_string(i) + ".dat");
     }
-    std::mutex m;
-    std::condition_variable cv;
-    std::vector<search::InstantAnswer> answers;
-    search::InstantStatus last;
-    search::InstantSearch instant(
-        [&](const search::InstantStatus& s) {
-            std::lock_guard lock(m);
-            last = s;
-        },
-        [&](search::InstantAnswer a) {
-            std::lock_guard lock(m);
-            answers.push_back(std::move(a));
-            cv.notify_all();
-        },
-        std::nullopt);
+    Recorded recorded;
+    std::mutex& m = recorded.m;
+    std::condition_variable& cv = recorded.cv;
+    std::vector<search::InstantAnswer>& answers = recorded.answers;
+    search::InstantStatus& last = recorded.last;
+    search::InstantSearch& instant = recorded.instant;
     instant.open(root);
     const std::uint64_t number = instant.ask("m", false);
     std::unique_lock lock(m);
