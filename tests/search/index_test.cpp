@@ -453,6 +453,24 @@ TEST_F(IndexTest, InstantSearchAnswersAsTheWalk) {
     EXPECT_EQ(answerTo(third), walk(root, {"x", false, search::kResultCapacity}));
 }
 
+// Progress is told as the names are read, also to a caller who wants no parts of the index.
+TEST_F(IndexTest, ProgressIsToldWithoutParts) {
+    for (int f = 0; f < 3; ++f) {
+        const std::string folder = root + "d" + std::to_string(f) + "/";
+        fs::create_directory(folder);
+        for (int i = 0; i < 4000; ++i)
+            std::ofstream(folder + "f" + std::to_string(i));
+    }
+    std::atomic<bool> going{true};
+    std::vector<std::uint64_t> told;
+    auto bytes = search::buildIndex(root, going, [&](std::uint64_t names) { told.push_back(names); });
+    ASSERT_TRUE(bytes);
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_GE(told.front(), 10000u);
+    EXPECT_LE(told.back(), 12000u);
+}
+
 // While the first index of a folder is read, a question is answered from the part read so far
 // (the first folders in the walk's order, so the first of the walk's results), marked as such, and
 // again from the whole once it is read.
