@@ -68,6 +68,17 @@ int main(int argc, char** argv) {
     std::printf("index size     %8.1f MB   (%zu bytes)\n", index->bytes().size() / 1e6,
                 index->bytes().size());
 
+    // The first smart query of an index also reads the letters of every name.
+    std::vector<std::shared_ptr<const search::FolderIndex>> copies;
+    for (int i = 0; i < 5; ++i) {
+        const std::string_view b = index->bytes();
+        copies.push_back(search::FolderIndex::fromWritten(std::vector<unsigned char>(b.begin(), b.end())));
+    }
+    std::size_t copy = 0;
+    const double letters = medianMs(5, [&] { copies[copy++]->nameTraits(); });
+    copies.clear();
+    std::printf("names' letters %8.1f ms   (once, at the first smart query)\n", letters);
+
     bool agree = true;
     for (const char* text : {"a", "ab", "abc"}) {
         search::WalkOutcome answer;
@@ -79,6 +90,10 @@ int main(int argc, char** argv) {
         });
         const double qall = medianMs(11, [&] { search::queryIndex(*index, {text, false, SIZE_MAX, 0}); });
         agree = agree && pathsOf(answer) == pathsOf(search::walkFolders(tree, text, going));
+        search::WalkOptions smart;
+        smart.smart = true;
+        agree = agree && pathsOf(search::queryIndex(*index, {text, true, search::kResultCapacity, 0})) ==
+                             pathsOf(search::walkFolders(tree, text, going, smart));
         std::printf("query %-4s     %8.2f ms   (%zu results; smart %.2f ms; uncut %.2f ms)\n", text, q,
                     answer.results.size(), qs, qall);
     }

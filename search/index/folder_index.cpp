@@ -99,6 +99,42 @@ unsigned queryThreads() {
     return std::clamp(cores, 1u, 32u);
 }
 
+} // namespace
+
+const std::vector<std::uint64_t>& FolderIndex::nameTraits(unsigned threads) const {
+    if (threads == 0)
+        threads = queryThreads();
+    std::call_once(m_traitsWorkedOut, [&] {
+        m_traits.resize(m_view.fileCount());
+        const std::uint32_t folders = m_view.folderCount();
+        std::atomic<std::uint32_t> next{0};
+        const auto work = [&] {
+            // Runs of 256 folders, taken in turn.
+            for (std::uint32_t begin; (begin = next.fetch_add(256)) < folders;) {
+                for (std::uint32_t f = begin; f < std::min(folders, begin + 256); ++f) {
+                    NameCursor cursor(m_view.filesRegion(f));
+                    std::string_view name;
+                    for (std::uint32_t file = m_view.folder(f).firstFile;
+                         file < m_traits.size() && cursor.next(name); ++file) {
+                        const NameLetters found = lettersFound(name);
+                        m_traits[file] =
+                            found.letters | (found.ascii ? kNameAscii : 0) | (found.valid ? kNameValid : 0);
+                    }
+                }
+            }
+        };
+        std::vector<std::thread> helpers;
+        for (unsigned t = 1; t < threads && t * 256 < folders; ++t)
+            helpers.emplace_back(work);
+        work();
+        for (std::thread& t : helpers)
+            t.join();
+    });
+    return m_traits;
+}
+
+namespace {
+
 // Whether every byte of a name is ASCII, eight at a time.
 bool allAscii(std::string_view name) {
     const char* p = name.data();
@@ -295,6 +331,18 @@ WalkOutcome queryIndex(const FolderIndex& index, const IndexQuery& query,
         return isValidUtf8(name) ? matcher.matches(name) : matcher.matchesRaw(name);
     };
     const unsigned threads = query.threads == 0 ? queryThreads() : query.threads;
+    // Smart matching: a name without every letter the keywords need is passed over unread (most
+    // names, for a keyword of two letters or more), and what each name is is known beforehand.
+    const std::vector<std::uint64_t>* traits = query.smart ? &index.nameTraits(threads) : nullptr;
+    const SmartMatcher* smart = matcher.smart();
+    const std::uint64_t lettersNeeded = smart ? smart->lettersNeeded() : 0;
+    const auto smartly = [&](std::string_view name, std::uint64_t t) {
+        if ((t & lettersNeeded) != lettersNeeded)
+            return false;
+        if (!needs.empty() && (t & FolderIndex::kNameAscii) && !needs(name, true))
+            return false;
+        return (t & FolderIndex::kNameValid) ? smart->matchesHaving(name) : matcher.matchesRaw(name);
+    };
     const std::vector<char> leftOut = foldersLeftOut(view, query);
     const auto isLeftOut = [&](std::uint32_t f) { return !leftOut.empty() && leftOut[f]; };
 
@@ -348,12 +396,14 @@ WalkOutcome queryIndex(const FolderIndex& index, const IndexQuery& query,
                 }
                 NameCursor cursor(view.filesRegion(f));
                 std::string_view name;
-                while (cursor.next(name)) {
+                for (std::uint32_t file = view.folder(f).firstFile; cursor.next(name); ++file) {
                     if ((++looked & 1023) == 0 && cancelled && cancelled->load(std::memory_order_relaxed)) {
                         stop = true;
                         return;
                     }
-                    const bool hit = plain ? plainMatch(name, plainNames) : others(name);
+                    const bool hit = plain    ? plainMatch(name, plainNames)
+                                     : traits ? file < traits->size() && smartly(name, (*traits)[file])
+                                              : others(name);
                     if (hit && isOfType(name, query.type)) {
                         chunk.hits.push_back({f, name});
                         if (chunk.hits.size() >= enough)

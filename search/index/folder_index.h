@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,11 @@ public:
     // Folders a check reads again whatever the watches say: holding links, changed just before
     // they were read, or gone when the folder above was read.
     std::uint32_t volatileFolders() const { return m_volatile; }
+    // What smart matching needs to know of each file's name, in the files' order: its
+    // lettersFound, with kNameAscii and kNameValid. Worked out at the first call, on `threads` (0:
+    // as many as the process may run on).
+    static constexpr std::uint64_t kNameAscii = 1ull << 62, kNameValid = 1ull << 63;
+    const std::vector<std::uint64_t>& nameTraits(unsigned threads = 0) const;
 
 private:
     FolderIndex() = default;
@@ -56,6 +62,8 @@ private:
     IndexView m_view;
     std::vector<std::uint32_t> m_unreadable;
     std::uint32_t m_volatile = 0;
+    mutable std::once_flag m_traitsWorkedOut;
+    mutable std::vector<std::uint64_t> m_traits;
 };
 
 struct IndexQuery {

@@ -34,6 +34,8 @@ public:
     // A text that every name of ASCII characters alone holds if it matches, its letters in lower
     // case; empty when none can be told (a text with wildcards).
     std::string_view asciiNamesNeed() const;
+    // The smart matcher, under smart matching.
+    const SmartMatcher* smart() const { return m_smart ? &*m_smart : nullptr; }
 
 private:
     bool m_ascii = false; // the text is ASCII

@@ -1,13 +1,16 @@
 #include "search/match/smart_match.h"
 
 #include "base/qt_text.h"
+#include "search/match/file_names.h"
 #include "search/match/name_match.h"
 #include "search/match/pinyin.h"
+#include "search/match/pinyin_table.h"
 
 #include <QList>
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <span>
 
@@ -17,6 +20,19 @@ namespace {
 
 bool isBlank(char32_t c) {
     return c == U' ' || c == U'\t' || c == 0x3000;
+}
+
+// Whether some reading has the letter `a` right before the letter `b`.
+bool spelledInOneReading(char32_t a, char32_t b) {
+    static const std::array<std::uint32_t, 26> after = [] {
+        std::array<std::uint32_t, 26> t{};
+        for (std::string_view r : pinyin::syllables())
+            for (std::size_t i = 1; i < r.size(); ++i)
+                if (r[i - 1] >= 'a' && r[i - 1] <= 'z' && r[i] >= 'a' && r[i] <= 'z')
+                    t[r[i - 1] - 'a'] |= 1u << (r[i] - 'a');
+        return t;
+    }();
+    return a >= U'a' && a <= U'z' && b >= U'a' && b <= U'z' && (after[a - U'a'] >> (b - U'a') & 1);
 }
 
 std::string utf8Of(const std::u32string& chars) {
@@ -64,6 +80,15 @@ SmartMatcher::SmartMatcher(std::string_view text) {
             word += c;
     }
     flush();
+    for (const Keyword& k : m_keywords)
+        for (std::size_t i = 0; i < k.chars.size(); ++i) {
+            const char32_t c = k.chars[i];
+            if (c < U'a' || c > U'z')
+                continue;
+            m_lettersNeeded |= std::uint64_t{1} << (c - U'a');
+            if (i == 0 || !spelledInOneReading(k.chars[i - 1], c))
+                m_lettersNeeded |= std::uint64_t{1} << (32 + c - U'a');
+        }
     // The keyword whose first character the fewest ideographs can begin with: one that is ASCII
     // or an ideograph itself, in a keyword without a wildcard (a '?' could begin it anywhere).
     std::size_t fewest = SIZE_MAX;
@@ -143,7 +168,90 @@ void decodeFolded(std::string_view utf8, std::u32string& out) {
     }
 }
 
+// The letters (as lettersFound has them) of a reading.
+std::uint64_t lettersOf(std::string_view syllable) {
+    std::uint64_t letters = 0;
+    for (char c : syllable)
+        if (c >= 'a' && c <= 'z')
+            letters |= std::uint64_t{1} << (c - 'a');
+    if (!syllable.empty() && syllable[0] >= 'a' && syllable[0] <= 'z')
+        letters |= std::uint64_t{1} << (32 + syllable[0] - 'a');
+    return letters;
+}
+
+// The letters that the readings of a character spell.
+std::uint64_t spelt(char32_t character) {
+    std::uint64_t letters = 0;
+    for (std::uint16_t s : pinyinSyllables(character))
+        letters |= lettersOf(pinyinSyllable(s));
+    return letters;
+}
+
+// spelt for each ideograph from kReadFromFirst to kReadFromLast.
+const std::uint64_t* ideographLetters() {
+    static const std::vector<std::uint64_t> table = [] {
+        std::vector<std::uint64_t> t(kReadFromLast - kReadFromFirst + 1);
+        for (char32_t i = kReadFromFirst; i <= kReadFromLast; ++i)
+            t[i - kReadFromFirst] = spelt(i);
+        return t;
+    }();
+    return table.data();
+}
+
+// lettersFound for a name of ASCII characters and characters from U+3000 to U+9FFF alone, which
+// fold to themselves (nearly every Chinese name), read in one pass; false for any other name.
+bool lettersOfCommonName(std::string_view name, NameLetters& out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(name.data());
+    const std::size_t n = name.size();
+    const std::uint64_t* ideographs = ideographLetters();
+    std::uint64_t letters = 0;
+    bool ascii = true;
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            const unsigned letter = (c | 0x20u) - 'a';
+            if (letter < 26)
+                letters |= (std::uint64_t{1} << letter) * 0x100000001ull;
+            ++i;
+            continue;
+        }
+        if (c < 0xE3 || c > 0xE9 || i + 2 >= n || (p[i + 1] & 0xC0) != 0x80 || (p[i + 2] & 0xC0) != 0x80)
+            return false;
+        const char32_t cp = (c & 0x0Fu) << 12 | (p[i + 1] & 0x3Fu) << 6 | (p[i + 2] & 0x3Fu);
+        letters |= cp >= kReadFromFirst ? ideographs[cp - kReadFromFirst] : spelt(cp);
+        ascii = false;
+        i += 3;
+    }
+    out = {letters, true, ascii};
+    return true;
+}
+
 } // namespace
+
+NameLetters lettersFound(std::string_view name) {
+    NameLetters found;
+    if (lettersOfCommonName(name, found))
+        return found;
+    found.ascii = false;
+    if (!isValidUtf8(name)) {
+        found.letters = kEveryLetter;
+        found.valid = false;
+        return found;
+    }
+    thread_local std::string folded;
+    thread_local std::u32string chars;
+    caseFoldedInto(name, folded);
+    decodeFolded(folded, chars);
+    found.letters = 0;
+    for (char32_t c : chars) {
+        if (c >= U'a' && c <= U'z')
+            found.letters |= (std::uint64_t{1} << (c - U'a')) * 0x100000001ull;
+        else if (c >= 0x2E80)
+            found.letters |=
+                c >= kReadFromFirst && c <= kReadFromLast ? ideographLetters()[c - kReadFromFirst] : spelt(c);
+    }
+    return found;
+}
 
 std::string_view SmartMatcher::asciiNamesNeed() const {
     std::string_view longest;
@@ -154,7 +262,14 @@ std::string_view SmartMatcher::asciiNamesNeed() const {
 }
 
 bool SmartMatcher::matches(std::string_view name) const {
-    if (m_keywords.empty() || (m_begins && !mayBegin(name)))
+    return !m_keywords.empty() && (!m_begins || mayBegin(name)) && matchesHaving(name);
+}
+
+bool SmartMatcher::matchesHaving(std::string_view name) const {
+    if (m_keywords.empty())
+        return false;
+    // A name with the letters needed can begin a keyword whose first character is a letter.
+    if (m_begins && !(m_first >= U'a' && m_first <= U'z') && !mayBegin(name))
         return false;
     thread_local std::u32string chars;
     bool decoded = false;

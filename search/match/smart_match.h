@@ -2,6 +2,7 @@
 
 #include "search/match/keyword_automaton.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,6 +27,13 @@ public:
     // case: the longest keyword without a wildcard (such a name has nothing to read otherwise);
     // empty when every keyword has one.
     std::string_view asciiNamesNeed() const;
+    // The letters a name must have among lettersFound to match (LetterSet, as bits): each letter
+    // of every keyword among the letters, and among those a character may begin with, each that
+    // must begin one (a keyword's first, and one that follows a character no reading spells it
+    // after).
+    std::uint64_t lettersNeeded() const { return m_lettersNeeded; }
+    // As matches, for a name known to have the letters needed.
+    bool matchesHaving(std::string_view name) const;
 
 private:
     struct Keyword {
@@ -45,7 +53,22 @@ private:
     bool m_begins = false;                     // there is a keyword mayBegin can judge by
     char32_t m_first = 0;                      // its first character
     std::span<const std::uint64_t> m_readFrom; // the ideographs with a reading from it
+    std::uint64_t m_lettersNeeded = 0;
 };
+
+// The letters a keyword may find in a name, as bits: bit i (0 for a, to 25 for z) for each letter
+// the name holds, in either case or full width, or the readings of its characters spell, and bit
+// 32 + i for each a character of it may begin with (itself, or a reading's first letter); all of
+// them for a name that is not valid UTF-8 (it is matched under several decodings). A name matches
+// only if it has all the letters the matcher needs; told once for each name of an index, it lets
+// most names go unread.
+inline constexpr std::uint64_t kEveryLetter = 0x03FFFFFF03FFFFFFull;
+struct NameLetters {
+    std::uint64_t letters = 0;
+    bool valid = true; // the name is valid UTF-8
+    bool ascii = true; // of ASCII characters alone
+};
+NameLetters lettersFound(std::string_view name);
 
 // The characters of a text, case-folded, full-width ASCII as ASCII.
 std::u32string foldedCharacters(std::string_view utf8);

@@ -43,6 +43,14 @@ TEST(Pinyin, TheGeneratedTableKnowsTheModernReadings) {
     }
 }
 
+// A match decided as an index decides it: by the letters found in the name first, which must
+// never let a matching name go.
+bool matchesByLetters(const char* text, const std::string& name) {
+    const search::SmartMatcher m(text);
+    return (search::lettersFound(name).letters & m.lettersNeeded()) == m.lettersNeeded() &&
+           m.matchesHaving(name);
+}
+
 TEST(SmartMatch, PinyinKeywordsAndWildcards) {
     const struct {
         const char* text;
@@ -99,8 +107,10 @@ TEST(SmartMatch, PinyinKeywordsAndWildcards) {
         {"电l", "维修电机.pdf", false},
         {"dl", "\U00020000电路.pdf", true},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(search::NameMatcher(c.text, true).matches(c.name), c.match) << c.text << " in " << c.name;
+        EXPECT_EQ(matchesByLetters(c.text, c.name), c.match) << c.text << " in " << c.name;
+    }
     // GBK names match by their decoded characters.
     EXPECT_TRUE(search::NameMatcher("dianlu", true).matchesRaw("\xb5\xe7\xc2\xb7.doc"));
     // Off, the rule is the plain one: no pinyin, and a blank is a character of the text.
@@ -110,13 +120,15 @@ TEST(SmartMatch, PinyinKeywordsAndWildcards) {
 }
 
 // The bit-parallel automaton of a keyword agrees with the general one, which a trailing '*' (that
-// matches anything, also nothing) makes the matcher take: over random keywords and names of
-// letters, '?', Han characters with one or several readings, and others.
+// matches anything, also nothing) makes the matcher take, and both with what an index decides by
+// the letters of a name first: over random keywords and names of letters, '?', Han characters
+// with one or several readings, full-width letters, the Kelvin sign, and others.
 TEST(SmartMatch, TheFastAutomatonAgreesWithTheGeneralOne) {
-    const std::vector<std::string> pieces = {"a", "b",  "c",  "d",  "g",  "h",  "i",  "l", "n", "u", "z",
-                                             "?", "电", "路", "长", "行", "重", "图", "ä", "1", "."};
-    const std::vector<std::string> namePieces = {"a",  "b",  "d",  "i",  "l",  "电", "路", "长", "行",
-                                                 "重", "图", "说", "明", "书", "ä",  "1",  ".",  "X"};
+    const std::vector<std::string> pieces = {"a", "b", "c",  "d",  "g",  "h",  "i",  "k",  "l", "n", "u",
+                                             "z", "?", "电", "路", "长", "行", "重", "图", "ä", "1", "."};
+    const std::vector<std::string> namePieces = {"a",  "b",  "d",  "i",  "l",  "电", "路",
+                                                 "长", "行", "重", "图", "说", "明", "书",
+                                                 "ä",  "1",  ".",  "X",  "K",  "Ｄ", "Ｋ"};
     std::mt19937 random(2026);
     int matched = 0;
     for (int round = 0; round < 20000; ++round) {
@@ -128,9 +140,11 @@ TEST(SmartMatch, TheFastAutomatonAgreesWithTheGeneralOne) {
         const bool fast = search::NameMatcher(keyword, true).matches(name);
         const bool general = search::NameMatcher(keyword + "*", true).matches(name);
         EXPECT_EQ(fast, general) << keyword << " in " << name;
+        EXPECT_EQ(matchesByLetters(keyword.c_str(), name), fast) << keyword << " in " << name;
+        EXPECT_EQ(matchesByLetters((keyword + "*").c_str(), name), fast) << keyword << "* in " << name;
         matched += fast;
     }
-    EXPECT_GT(matched, 1000) << "the cases must match often enough to tell";
+    EXPECT_GT(matched, 800) << "the cases must match often enough to tell";
 }
 
 TEST(SmartMatch, TheWalkMatchesSmartlyOnlyWhenAsked) {
