@@ -135,6 +135,7 @@ void InstantResults::ask() {
     IndexQuery query;
     query.text = text;
     query.smart = m_controls.smart->isChecked();
+    query.type = m_controls.kind();
     m_options.excludedForWalk(query.excludedNames, query.excludedPaths);
     m_latest = m_search->ask(std::move(query));
     m_detailsWanted->store(0);
@@ -190,6 +191,7 @@ void InstantResults::kindChanged() {
     if (m_partial)
         m_summary += kPartialResults;
     showLine();
+    ask();
 }
 
 void InstantResults::statusChanged(const InstantStatus& status) {

@@ -37,6 +37,7 @@ public:
         QLineEdit* text;   // 查询
         QLineEdit* status; // the status line
         ResultModel* results;
+        std::function<FileType()> kind; // the kind chosen, which a walk would find alone
     };
     // `summarize` words the summary of what the list shows for a pattern (the window knows the
     // kind it narrows the list to).
@@ -50,7 +51,8 @@ public:
     void folderChanged();
     // The walk takes the list over: what it holds is no longer an answer of the index's.
     void walkStarted();
-    // Whether the list holds an answer of the index's, and the kind it is narrowed to changed.
+    // Whether the list holds an answer of the index's; and the kind chosen changed, which the index
+    // is asked again for, as a walk would find that kind alone.
     bool showsAnswer() const { return m_showsAnswer; }
     void kindChanged();
     // The folders left out changed: the text is asked again.

@@ -941,7 +941,8 @@ TEST(SearchWindowActs, InstantResultsComeFromTheIndex) {
     EXPECT_TRUE(status->text().startsWith(QStringLiteral("共找到  2 个文件匹配 \"*abc*.*\"")))
         << status->text().toStdString();
 
-    // A kind chosen narrows the index's answer, and the summary says what is shown of it.
+    // A kind chosen is asked of the index, which finds that kind alone as a walk would (its cap
+    // counting that kind alone), and the summary says what is shown of it.
     auto* kinds = window.findChild<QComboBox*>(QStringLiteral("类型"));
     ASSERT_NE(kinds, nullptr);
     kinds->setFocus();
@@ -950,10 +951,19 @@ TEST(SearchWindowActs, InstantResultsComeFromTheIndex) {
         status->text().startsWith(QStringLiteral("共找到  2 个文件匹配 \"*abc*.*\"，显示文档 2 个　　索引 ")))
         << status->text().toStdString();
     QTest::keyClick(kinds, Qt::Key_Down); // 图纸
-    EXPECT_TRUE(
-        status->text().startsWith(QStringLiteral("共找到  2 个文件匹配 \"*abc*.*\"，显示图纸 0 个　　索引 ")))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return status->text().startsWith(
+                QStringLiteral("共找到  0 个文件匹配 \"*abc*.*\"，显示图纸 0 个　　索引 "));
+        },
+        15000))
         << status->text().toStdString();
     EXPECT_EQ(list.count(), 0);
+    QTest::keyClick(kinds, Qt::Key_Up);
+    QTest::keyClick(kinds, Qt::Key_Up); // 全部 again: the index is asked for every kind
+    EXPECT_TRUE(QTest::qWaitFor([&] { return names() == inSub; }, 15000)) << names().join(" ").toStdString();
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("共找到  2 个文件匹配 \"*abc*.*\"　　索引 ")))
+        << status->text().toStdString();
     qputenv("XDG_CACHE_HOME", cacheWas);
 }
 
