@@ -248,8 +248,9 @@ SearchWindow::SearchWindow(ProgramStore store, Launcher& launcher, SearchDialogs
     setTabOrder(即时, 类型);
     setFocusProxy(查询);
     m_instant = new InstantResults(
-        {即时, 智能匹配, 查询, Text1, m_results, [this] { return chosenType(); }}, m_options, [this] { return m_startFolder; },
-        [this] { return searching(); }, [this](const std::string& line) { showReport(Text1, line); },
+        {即时, 智能匹配, 查询, Text1, m_results, [this] { return chosenType(); }}, m_options,
+        [this] { return m_startFolder; }, [this] { return searching(); },
+        [this](const std::string& line) { showReport(Text1, line); },
         [this](std::string_view pattern) { return shownSummary(pattern); }, this);
     connect(this, &SearchWindow::backRequested, m_instant, &InstantResults::hidden);
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -75,6 +77,37 @@ constexpr Search kSearches[] = {
     {"wxsc PDF", true, SIZE_MAX},
     {"x*t ab", true, SIZE_MAX},
     {"ｘ１", true, SIZE_MAX},
+};
+
+// The superuser reads every folder: a test of an unreadable one runs meanwhile as nobody, who
+// is let into the test's folder, and is the superuser again after it.
+class AsAnotherUser {
+public:
+    explicit AsAnotherUser(const std::string& folder) {
+        if (geteuid() != 0)
+            return;
+        // The superuser's group too: nobody keeps the groups it had.
+        fs::permissions(folder,
+                        fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec,
+                        fs::perm_options::add);
+        if (seteuid(65534) != 0)
+            return;
+        m_was = 0;
+        // A folder above that nobody may not pass through.
+        m_ok = faccessat(AT_FDCWD, folder.c_str(), R_OK | X_OK, AT_EACCESS) == 0;
+    }
+    bool ok() const { return m_ok; }
+    ~AsAnotherUser() {
+        if (m_was)
+            EXPECT_EQ(seteuid(*m_was), 0);
+    }
+    AsAnotherUser(const AsAnotherUser&) = delete;
+    AsAnotherUser& operator=(const AsAnotherUser&) = delete;
+
+private:
+    std::optional<uid_t> m_was;
+    bool m_ok = geteuid() != 0;
 };
 
 class IndexTest : public ::testing::Test {
@@ -312,14 +345,21 @@ TEST_F(IndexTest, AMountAppearingInsideTheTree) {
 }
 
 TEST_F(IndexTest, AnUnreadableFolderIsNamedAsTheWalkNamesIt) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser reads every folder";
     addTree();
     fs::permissions(root + "other/y", fs::perms::none);
-    auto index = build();
-    EXPECT_EQ(fromIndex(*index, kSearches[0]), walk(root, kSearches[0]));
+    std::shared_ptr<const search::FolderIndex> index;
+    {
+        const AsAnotherUser nobody(root);
+        if (!nobody.ok())
+            GTEST_SKIP() << "the superuser reads every folder, and nobody cannot reach this one";
+        index = build();
+        EXPECT_EQ(fromIndex(*index, kSearches[0]), walk(root, kSearches[0]));
+        EXPECT_EQ(walk(root, kSearches[0]).unreadable.size(), 1u);
+    }
     settle();
-    fs::permissions(root + "other/y", fs::perms::owner_all);
+    fs::permissions(root + "other/y", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                          fs::perms::others_read | fs::perms::others_exec);
+    const AsAnotherUser nobody(root);
     expectAgrees(index, "made readable");
 }
 
