@@ -26,6 +26,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -209,6 +212,19 @@ int socketAt(const std::string& path, bool listening) {
     return -1;
 }
 
+// A display number no X server on this machine serves (others may run one for their own tests).
+std::string unservedDisplay() {
+    std::ifstream sockets("/proc/net/unix");
+    const std::string listed((std::istreambuf_iterator<char>(sockets)), std::istreambuf_iterator<char>());
+    for (int n = 93;; ++n) {
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        if (access(socket.c_str(), F_OK) != 0 &&
+            access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) != 0 &&
+            listed.find(socket + "\n") == std::string::npos)
+            return std::to_string(n);
+    }
+}
+
 // With no display at all (an empty environment, an X display nobody serves, a platform asked for
 // whose display is missing, a Wayland socket its compositor left behind, an X server that takes
 // the connection and never answers) the program says so and ends, rather than aborting inside Qt
@@ -223,7 +239,7 @@ TEST(ProgramStart, WithoutADisplayEndsWithAMessage) {
     const int mute = socketAt(muteSocket, true);
     const QList<QStringList> environments = {
         {},
-        {"DISPLAY=:93"},
+        {QString::fromStdString("DISPLAY=:" + unservedDisplay())},
         {"QT_QPA_PLATFORM=wayland", "XDG_RUNTIME_DIR=/nonexistent"},
         {"XDG_RUNTIME_DIR=" + runtime.path()},
         {"QT_QPA_PLATFORM=wayland", "XDG_RUNTIME_DIR=" + runtime.path()},
