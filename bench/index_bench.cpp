@@ -97,6 +97,18 @@ int main(int argc, char** argv) {
         std::printf("query %-4s     %8.2f ms   (%zu results; smart %.2f ms; uncut %.2f ms)\n", text, q,
                     answer.results.size(), qs, qall);
     }
+    // Smart keystrokes as a user types pinyin: 维修 by wx, 电路 by dl and dianlu, 说明书 by sms, and
+    // two keywords.
+    for (const char* text : {"w", "wx", "dl", "dianlu", "sms", "sms pdf"}) {
+        search::WalkOutcome answer;
+        const double qs = medianMs(11, [&] {
+            answer = search::queryIndex(*index, {text, true, search::kResultCapacity, 0});
+        });
+        search::WalkOptions smart;
+        smart.smart = true;
+        agree = agree && pathsOf(answer) == pathsOf(search::walkFolders(tree, text, going, smart));
+        std::printf("smart %-8s %8.2f ms   (%zu results)\n", text, qs, answer.results.size());
+    }
 
     search::IndexCheck quiet;
     const double calm = medianMs(5, [&] { quiet = search::checkIndex(*index, going); });
