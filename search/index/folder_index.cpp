@@ -102,35 +102,61 @@ unsigned queryThreads() {
 } // namespace
 
 const std::vector<std::uint64_t>& FolderIndex::nameTraits(unsigned threads) const {
+    std::call_once(m_traitsWorkedOut, [&] { workOutTraits(threads, nullptr, nullptr); });
+    return m_traits;
+}
+
+void FolderIndex::keepNameTraitsOf(const FolderIndex& before,
+                                   const std::vector<std::uint32_t>& takenFrom) const {
+    if (before.hasNameTraits() && takenFrom.size() == m_view.folderCount())
+        std::call_once(m_traitsWorkedOut, [&] { workOutTraits(0, &before, &takenFrom); });
+}
+
+void FolderIndex::workOutTraits(unsigned threads, const FolderIndex* before,
+                                const std::vector<std::uint32_t>* takenFrom) const {
     if (threads == 0)
         threads = queryThreads();
-    std::call_once(m_traitsWorkedOut, [&] {
-        m_traits.resize(m_view.fileCount());
-        const std::uint32_t folders = m_view.folderCount();
-        std::atomic<std::uint32_t> next{0};
-        const auto work = [&] {
-            // Runs of 256 folders, taken in turn.
-            for (std::uint32_t begin; (begin = next.fetch_add(256)) < folders;) {
-                for (std::uint32_t f = begin; f < std::min(folders, begin + 256); ++f) {
-                    NameCursor cursor(m_view.filesRegion(f));
-                    std::string_view name;
-                    for (std::uint32_t file = m_view.folder(f).firstFile;
-                         file < m_traits.size() && cursor.next(name); ++file) {
-                        const NameLetters found = lettersFound(name);
-                        m_traits[file] =
-                            found.letters | (found.ascii ? kNameAscii : 0) | (found.valid ? kNameValid : 0);
-                    }
+    m_traits.resize(m_view.fileCount());
+    const std::uint32_t folders = m_view.folderCount();
+    // A folder whose files were taken as they were takes their traits.
+    const auto taken = [&](std::uint32_t f) {
+        if (!before || (*takenFrom)[f] == kNoParent)
+            return false;
+        const FolderRecord mine = m_view.folder(f);
+        const FolderRecord old = before->m_view.folder((*takenFrom)[f]);
+        if (old.fileCount != mine.fileCount ||
+            std::uint64_t{old.firstFile} + old.fileCount > before->m_traits.size() ||
+            std::uint64_t{mine.firstFile} + mine.fileCount > m_traits.size())
+            return false;
+        std::copy_n(before->m_traits.begin() + old.firstFile, old.fileCount,
+                    m_traits.begin() + mine.firstFile);
+        return true;
+    };
+    std::atomic<std::uint32_t> next{0};
+    const auto work = [&] {
+        // Runs of 256 folders, taken in turn.
+        for (std::uint32_t begin; (begin = next.fetch_add(256)) < folders;) {
+            for (std::uint32_t f = begin; f < std::min(folders, begin + 256); ++f) {
+                if (taken(f))
+                    continue;
+                NameCursor cursor(m_view.filesRegion(f));
+                std::string_view name;
+                for (std::uint32_t file = m_view.folder(f).firstFile;
+                     file < m_traits.size() && cursor.next(name); ++file) {
+                    const NameLetters found = lettersFound(name);
+                    m_traits[file] =
+                        found.letters | (found.ascii ? kNameAscii : 0) | (found.valid ? kNameValid : 0);
                 }
             }
-        };
-        std::vector<std::thread> helpers;
-        for (unsigned t = 1; t < threads && t * 256 < folders; ++t)
-            helpers.emplace_back(work);
-        work();
-        for (std::thread& t : helpers)
-            t.join();
-    });
-    return m_traits;
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads && t * 256 < folders; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers)
+        t.join();
+    m_hasTraits.store(true, std::memory_order_release);
 }
 
 namespace {

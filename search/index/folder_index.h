@@ -48,6 +48,12 @@ public:
     // as many as the process may run on).
     static constexpr std::uint64_t kNameAscii = 1ull << 62, kNameValid = 1ull << 63;
     const std::vector<std::uint64_t>& nameTraits(unsigned threads = 0) const;
+    // Works them out now if `before`, the index this one was made from, had (a smart query ran),
+    // taking those of the folders whose files were taken as they were (`takenFrom`, for each
+    // folder, the one of `before`, or kNoParent), so that a change costs the next smart query
+    // nothing.
+    void keepNameTraitsOf(const FolderIndex& before, const std::vector<std::uint32_t>& takenFrom) const;
+    bool hasNameTraits() const { return m_hasTraits.load(std::memory_order_acquire); }
 
 private:
     FolderIndex() = default;
@@ -62,7 +68,10 @@ private:
     IndexView m_view;
     std::vector<std::uint32_t> m_unreadable;
     std::uint32_t m_volatile = 0;
+    void workOutTraits(unsigned threads, const FolderIndex* before,
+                       const std::vector<std::uint32_t>* takenFrom) const;
     mutable std::once_flag m_traitsWorkedOut;
+    mutable std::atomic<bool> m_hasTraits{false};
     mutable std::vector<std::uint64_t> m_traits;
 };
 

@@ -390,6 +390,7 @@ IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going,
             r.parent = step.parent;
             number = writer.addFolder(r, top ? std::string_view() : view.folderName(step.old));
             writer.addFiles(view.filesRegion(step.old), r.fileCount, (r.flags & kFolderPlainNames) != 0);
+            check.takenFrom.push_back(step.old);
             ids.emplace_back(r.device, r.inode);
             const FolderRecord& old = records[step.old];
             for (std::uint32_t c = step.old + 1; c < old.subtreeEnd; c = records[c].subtreeEnd)
@@ -408,6 +409,7 @@ IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going,
             for (const std::string& name : fresh.entries.files)
                 writer.addFile(name);
             check.rereadFolders.push_back(number);
+            check.takenFrom.push_back(kNoParent);
             ids.emplace_back(fresh.record.device, fresh.record.inode);
             // The folders inside that the index knows by name keep what has not moved.
             std::unordered_map<std::string_view, std::uint32_t> known;

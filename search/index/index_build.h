@@ -36,6 +36,9 @@ struct IndexCheck {
     std::uint32_t reread = 0;  // folders read again, new ones among them
     // Their numbers in the changed index.
     std::vector<std::uint32_t> rereadFolders;
+    // For each folder of the changed index, the folder of the old one whose files it took as they
+    // were; kNoParent for one read again.
+    std::vector<std::uint32_t> takenFrom;
     bool stopped = false;
     // The index as the tree is now, when it is no longer what it was.
     std::optional<std::vector<unsigned char>> changed;

@@ -44,6 +44,7 @@ FreshIndex recheckIndex(const std::shared_ptr<const FolderIndex>& index, const s
         fresh.changed = true;
         fresh.index = FolderIndex::fromWritten(std::move(*fresh.check.changed));
         fresh.check.changed.reset();
+        fresh.index->keepNameTraitsOf(*index, fresh.check.takenFrom);
         if (store && fresh.index)
             fresh.saved = saveIndex(*store, *fresh.index);
     }

@@ -344,6 +344,33 @@ TEST_F(IndexTest, AMountAppearingInsideTheTree) {
     expectAgrees(index, "both gone again");
 }
 
+// Once a smart query has run, the index a check makes of it keeps what the query learnt of the
+// names of the folders it took as they were, and learns it of those read again: the same as
+// reading every name anew, and answering as the walk.
+TEST_F(IndexTest, AChangedIndexKeepsWhatSmartQueriesLearntOfItsNames) {
+    addTree();
+    settle(); // read when no longer new, so that a check takes the folders as they were
+    auto index = build();
+    ASSERT_TRUE(index);
+    index->nameTraits();
+    settle();
+    add("电路图.pdf"); // every folder after the first holds files of new numbers
+    add("other/y/新/维修.doc");
+    fs::remove(root + "many/x3.dat");
+    fs::rename(root + "\xce\xac\xd0\xde.doc", root + "sub/\xce\xac\xd0\xde.doc");
+    std::atomic<bool> going{true};
+    const search::FreshIndex fresh = search::recheckIndex(index, going, std::nullopt);
+    ASSERT_TRUE(fresh.changed);
+    EXPECT_TRUE(fresh.index->hasNameTraits());
+    const std::string_view bytes = fresh.index->bytes();
+    const auto anew =
+        search::FolderIndex::fromWritten(std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    EXPECT_FALSE(anew->hasNameTraits());
+    EXPECT_EQ(fresh.index->nameTraits(), anew->nameTraits());
+    for (const Search& s : {Search{"dlt", true, SIZE_MAX}, Search{"wx", true, SIZE_MAX}})
+        EXPECT_EQ(fromIndex(*fresh.index, s), walk(root, s)) << s.text;
+}
+
 TEST_F(IndexTest, AnUnreadableFolderIsNamedAsTheWalkNamesIt) {
     addTree();
     fs::permissions(root + "other/y", fs::perms::none);
