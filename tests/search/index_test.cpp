@@ -646,6 +646,16 @@ TEST_F(IndexTest, AKeptIndexThatCannotBeTrustedIsBuiltAgain) {
         search::FreshIndex kept = search::freshIndex(root, going, store);
         EXPECT_FALSE(kept.built) << c.what << ": the rebuilt index is kept";
     }
+    // A sound index is not read either from a file of another user's, or through a link.
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+        EXPECT_TRUE(search::freshIndex(root, going, store).built) << "another user's";
+        EXPECT_FALSE(search::freshIndex(root, going, store).built);
+    }
+    fs::rename(file, file + ".elsewhere");
+    fs::create_symlink(file + ".elsewhere", file);
+    EXPECT_TRUE(search::freshIndex(root, going, store).built) << "a link";
+    EXPECT_FALSE(fs::is_symlink(file));
 }
 
 // What is written so far is a whole index of the folders written so far, those still open ending

@@ -106,6 +106,7 @@ TEST(SmartMatch, PinyinKeywordsAndWildcards) {
         {"电l", "维修电路.pdf", true},
         {"电l", "维修电机.pdf", false},
         {"dl", "\U00020000电路.pdf", true},
+        {"dl", "\U00020000电路.txt", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(search::NameMatcher(c.text, true).matches(c.name), c.match) << c.text << " in " << c.name;
