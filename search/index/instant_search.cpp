@@ -21,6 +21,7 @@ struct InstantSearch::State : std::enable_shared_from_this<InstantSearch::State>
     bool quit = false;
     std::string wantedFolder; // under mutex
     bool openWanted = false;
+    bool smartLikely = false; // under mutex: what smart queries need of the names is read at once
     bool closeWanted = false;
     std::optional<IndexQuery> question;
     std::uint64_t asked = 0;
@@ -42,6 +43,7 @@ struct InstantSearch::State : std::enable_shared_from_this<InstantSearch::State>
     bool network = false;
     std::int64_t checkedAtNs = 0;
     bool kept = true;                             // the last index read or changed was written to the store
+    bool smart = false;                           // smartLikely, as the last open() said
     std::shared_ptr<const FolderIndex> partIndex; // what a question is answered from meanwhile
     std::optional<IndexQuery> lastQuestion;       // answered again as the index grows
     std::uint64_t lastNumber = 0;
@@ -121,6 +123,14 @@ struct InstantSearch::State : std::enable_shared_from_this<InstantSearch::State>
         // Reading the tree took memory on many threads, in pieces the allocator keeps unless told.
         malloc_trim(0);
         tellStatus();
+        prepareSmart();
+    }
+
+    // Reads what smart queries need of the index's names, when they are likely: at once rather
+    // than at the next keystroke.
+    void prepareSmart() {
+        if (smart && index)
+            index->nameTraits();
     }
 
     // Answers a question from the index, or while it is read from the part read so far.
@@ -171,6 +181,7 @@ struct InstantSearch::State : std::enable_shared_from_this<InstantSearch::State>
             if (index) {
                 bringUpToDate(network);
                 tellStatus();
+                prepareSmart();
             }
             lock.lock();
             return;
@@ -194,6 +205,7 @@ struct InstantSearch::State : std::enable_shared_from_this<InstantSearch::State>
             bringUpToDate(true);
             checkedAtNs = realtimeNs();
             tellStatus();
+            prepareSmart();
             lock.lock();
             return;
         }
@@ -229,6 +241,7 @@ struct InstantSearch::State : std::enable_shared_from_this<InstantSearch::State>
             }
             if (openWanted) {
                 openWanted = false;
+                smart = smartLikely;
                 const std::string wanted = wantedFolder;
                 takeUp(wanted, lock);
                 continue;
@@ -309,9 +322,10 @@ InstantSearch::~InstantSearch() {
     std::lock_guard told(m_state->telling);
 }
 
-void InstantSearch::open(const std::string& folder) {
+void InstantSearch::open(const std::string& folder, bool smart) {
     std::lock_guard lock(m_state->mutex);
     m_state->wantedFolder = folder;
+    m_state->smartLikely = smart;
     m_state->openWanted = true;
     m_state->closeWanted = false;
     m_state->wake.notify_all();

@@ -47,8 +47,9 @@ public:
     InstantSearch& operator=(const InstantSearch&) = delete;
 
     // Takes up the index of `folder` (raw bytes, ending with '/'), checked at once; again for the
-    // same folder, only checks it (the window shown again).
-    void open(const std::string& folder);
+    // same folder, only checks it (the window shown again). `smart`: the questions are likely to
+    // be smart ones, so what those need of each name is read as soon as the index is.
+    void open(const std::string& folder, bool smart = false);
     // Asks for the results of a text; the number the answer will carry. A query still running for
     // an earlier text is cancelled and never answered.
     std::uint64_t ask(const std::string& text, bool smart, std::size_t capacity = kResultCapacity);

@@ -92,7 +92,7 @@ void InstantResults::shown() {
     const std::string folder = m_startFolder();
     const bool otherFolder = folder != m_answeredFolder;
     m_folder = folder;
-    m_search->open(m_folder); // checked on every showing
+    m_search->open(m_folder, m_controls.smart->isChecked()); // checked on every showing
     m_clock.start();
     // What the list holds was found in another folder: it goes, and the text is asked anew.
     if (otherFolder && !m_controls.text->text().isEmpty() && !m_walking()) {

@@ -518,6 +518,11 @@ TEST_F(IndexTest, InstantSearchAnswersAsTheWalk) {
     fs::remove(root + "sub/x1.txt");
     const std::uint64_t third = instant.ask("x", false);
     EXPECT_EQ(answerTo(third), walk(root, {"x", false, search::kResultCapacity}));
+    // Shown again with smart questions likely: their answers, also after a change, as the walk's.
+    instant.open(root, true);
+    EXPECT_EQ(answerTo(instant.ask("wx", true)), walk(root, {"wx", true, search::kResultCapacity}));
+    std::ofstream(root + "sub/deep/维修记录.txt") << "x";
+    EXPECT_EQ(answerTo(instant.ask("wx", true)), walk(root, {"wx", true, search::kResultCapacity}));
 }
 
 // Progress is told as the names are read, also to a caller who wants no parts of the index.
