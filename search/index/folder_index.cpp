@@ -297,6 +297,53 @@ struct Chunk {
 
 namespace {
 
+// The paths of folders asked for in the walk's order, each made from the part it shares with the
+// one asked before (the results of a folder come together, and the next folder lies near it).
+class FolderPaths {
+public:
+    explicit FolderPaths(const IndexView& view) : m_view(view), m_path(view.folder()) {
+        m_chain.push_back({0, view.folderCount(), m_path.size()});
+    }
+    const std::string& of(std::uint32_t folder) {
+        // The lowest folder of the last path that holds this one.
+        std::size_t k = m_chain.size() - 1;
+        while (k > 0 && !(m_chain[k].folder <= folder && folder < m_chain[k].subtreeEnd))
+            --k;
+        m_climb.clear();
+        for (std::uint32_t at = folder; at != m_chain[k].folder && at != 0; at = m_view.folder(at).parent)
+            m_climb.push_back(at);
+        m_chain.resize(k + 1);
+        m_path.resize(m_chain[k].end);
+        for (auto it = m_climb.rbegin(); it != m_climb.rend(); ++it) {
+            m_path += m_view.folderName(*it);
+            m_path += '/';
+            m_chain.push_back({*it, m_view.folder(*it).subtreeEnd, m_path.size()});
+        }
+        return m_path;
+    }
+
+private:
+    struct Level {
+        std::uint32_t folder;
+        std::uint32_t subtreeEnd;
+        std::size_t end; // of its path
+    };
+    const IndexView& m_view;
+    std::string m_path;
+    std::vector<Level> m_chain; // the folders of m_path, the indexed one first
+    std::vector<std::uint32_t> m_climb;
+};
+
+// Whether any file of a folder has all the letters needed.
+bool anyMayMatch(const std::vector<std::uint64_t>& traits, const FolderRecord& folder, std::uint64_t needed) {
+    const std::size_t end =
+        std::min<std::size_t>(traits.size(), std::size_t{folder.firstFile} + folder.fileCount);
+    bool any = false;
+    for (std::size_t file = folder.firstFile; file < end; ++file)
+        any |= (traits[file] & needed) == needed;
+    return any;
+}
+
 char lowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -420,9 +467,12 @@ WalkOutcome queryIndex(const FolderIndex& index, const IndexQuery& query,
                     }
                     continue;
                 }
+                const FolderRecord record = view.folder(f);
+                if (traits && !anyMayMatch(*traits, record, lettersNeeded))
+                    continue; // its names are not read
                 NameCursor cursor(view.filesRegion(f));
                 std::string_view name;
-                for (std::uint32_t file = view.folder(f).firstFile; cursor.next(name); ++file) {
+                for (std::uint32_t file = record.firstFile; cursor.next(name); ++file) {
                     if ((++looked & 1023) == 0 && cancelled && cancelled->load(std::memory_order_relaxed)) {
                         stop = true;
                         return;
@@ -470,8 +520,7 @@ WalkOutcome queryIndex(const FolderIndex& index, const IndexQuery& query,
                 {std::move(path), static_cast<int>(view.folder(unreadable[nextUnreadable]).error)});
         }
     };
-    std::uint32_t pathOf = kNoParent;
-    std::string path;
+    FolderPaths paths(view);
     for (const Chunk& chunk : chunks) {
         if (!chunk.done)
             break;
@@ -481,10 +530,7 @@ WalkOutcome queryIndex(const FolderIndex& index, const IndexQuery& query,
                 outcome.full = true;
                 return outcome;
             }
-            if (hit.folder != pathOf) {
-                path = view.folderPath(hit.folder);
-                pathOf = hit.folder;
-            }
+            const std::string& path = paths.of(hit.folder);
             std::string display = isValidUtf8(hit.name) ? std::string(hit.name) : displayText(hit.name);
             outcome.results.push_back({path + std::string(hit.name), path.size(), std::move(display)});
         }

@@ -10,12 +10,11 @@ namespace search {
 namespace {
 
 std::uint32_t get32(const unsigned char* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
+    return indexLoad32(p);
 }
 
 std::uint64_t get64(const unsigned char* p) {
-    return std::uint64_t(get32(p)) | std::uint64_t(get32(p + 4)) << 32;
+    return indexLoad64(p);
 }
 
 void put32(unsigned char* p, std::uint32_t v) {
@@ -471,23 +470,6 @@ bool IndexView::checkNames(std::uint32_t from, std::uint32_t to) const {
     }
     return slashesAndNulsOnlyAt(names, folder(from).namesOffset,
                                 to < m_folderCount ? folder(to).namesOffset : m_namesSize, lengthBytes);
-}
-
-FolderRecord IndexView::folder(std::uint32_t i) const {
-    const unsigned char* r = m_data + m_folders + std::uint64_t(i) * kFolderSize;
-    FolderRecord f;
-    f.parent = get32(r);
-    f.flags = get32(r + 4);
-    f.error = get32(r + 8);
-    f.fileCount = get32(r + 12);
-    f.firstFile = get32(r + 16);
-    f.subtreeEnd = get32(r + 20);
-    f.namesOffset = get64(r + 24);
-    f.device = get64(r + 32);
-    f.inode = get64(r + 40);
-    f.changedNs = static_cast<std::int64_t>(get64(r + 48));
-    f.modifiedNs = static_cast<std::int64_t>(get64(r + 56));
-    return f;
 }
 
 std::string_view IndexView::folderName(std::uint32_t i) const {

@@ -66,6 +66,14 @@ struct FolderRecord {
     std::int64_t modifiedNs = 0;
 };
 
+// The numbers of an index, little-endian whatever the host.
+inline std::uint32_t indexLoad32(const unsigned char* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+inline std::uint64_t indexLoad64(const unsigned char* p) {
+    return std::uint64_t(indexLoad32(p)) | std::uint64_t(indexLoad32(p + 4)) << 32;
+}
+
 // Why a file is not taken as an index.
 enum class IndexFault {
     None,
@@ -151,7 +159,23 @@ public:
     std::uint32_t folderCount() const { return m_folderCount; }
     std::uint32_t fileCount() const { return m_fileCount; }
     std::int64_t readAtNs() const { return m_readAtNs; }
-    FolderRecord folder(std::uint32_t i) const;
+    // Inline, so that what a caller does not use of a record is not read.
+    FolderRecord folder(std::uint32_t i) const {
+        const unsigned char* r = m_data + m_folders + std::uint64_t(i) * kFolderSize;
+        FolderRecord f;
+        f.parent = indexLoad32(r);
+        f.flags = indexLoad32(r + 4);
+        f.error = indexLoad32(r + 8);
+        f.fileCount = indexLoad32(r + 12);
+        f.firstFile = indexLoad32(r + 16);
+        f.subtreeEnd = indexLoad32(r + 20);
+        f.namesOffset = indexLoad64(r + 24);
+        f.device = indexLoad64(r + 32);
+        f.inode = indexLoad64(r + 40);
+        f.changedNs = static_cast<std::int64_t>(indexLoad64(r + 48));
+        f.modifiedNs = static_cast<std::int64_t>(indexLoad64(r + 56));
+        return f;
+    }
     // The folder's own name (the indexed folder's path for the first).
     std::string_view folderName(std::uint32_t i) const;
     // The folder's files' names as stored: each after its length.
