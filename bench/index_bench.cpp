@@ -68,16 +68,28 @@ int main(int argc, char** argv) {
     std::printf("index size     %8.1f MB   (%zu bytes)\n", index->bytes().size() / 1e6,
                 index->bytes().size());
 
-    // The first smart query of an index also reads the letters of every name.
-    std::vector<std::shared_ptr<const search::FolderIndex>> copies;
-    for (int i = 0; i < 5; ++i) {
-        const std::string_view b = index->bytes();
-        copies.push_back(search::FolderIndex::fromWritten(std::vector<unsigned char>(b.begin(), b.end())));
-    }
-    std::size_t copy = 0;
-    const double letters = medianMs(5, [&] { copies[copy++]->nameTraits(); });
-    copies.clear();
-    std::printf("names' letters %8.1f ms   (once, at the first smart query)\n", letters);
+    // What smart queries know of the names is read once for an index: all of it when the window
+    // takes an index up with smart matching on; as far as they look by the first queries of an
+    // index read anew (a single `find --index --smart`).
+    const auto onCopies = [&](const std::function<void(const search::FolderIndex&)>& work) {
+        std::vector<std::shared_ptr<const search::FolderIndex>> copies;
+        for (int i = 0; i < 5; ++i) {
+            const std::string_view b = index->bytes();
+            copies.push_back(
+                search::FolderIndex::fromWritten(std::vector<unsigned char>(b.begin(), b.end())));
+        }
+        std::size_t copy = 0;
+        return medianMs(5, [&] { work(*copies[copy++]); });
+    };
+    const double letters = onCopies([](const search::FolderIndex& i) { i.nameTraits(); });
+    const double firstA = onCopies([](const search::FolderIndex& i) {
+        search::queryIndex(i, {"a", true, search::kResultCapacity, 0});
+    });
+    const double firstAb = onCopies([](const search::FolderIndex& i) {
+        search::queryIndex(i, {"ab", true, search::kResultCapacity, 0});
+    });
+    std::printf("names' letters %8.1f ms   (once; a first smart query a %.2f ms, ab %.2f ms)\n", letters,
+                firstA, firstAb);
 
     bool agree = true;
     for (const char* text : {"a", "ab", "abc"}) {

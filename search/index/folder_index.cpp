@@ -101,62 +101,30 @@ unsigned queryThreads() {
 
 } // namespace
 
-const std::vector<std::uint64_t>& FolderIndex::nameTraits(unsigned threads) const {
-    std::call_once(m_traitsWorkedOut, [&] { workOutTraits(threads, nullptr, nullptr); });
-    return m_traits;
+NameTraits& FolderIndex::traits() const {
+    std::call_once(m_traitsMade, [&] {
+        m_traits = std::make_unique<NameTraits>(m_view);
+        m_hasTraits.store(true, std::memory_order_release);
+    });
+    return *m_traits;
+}
+
+std::span<const std::uint64_t> FolderIndex::nameTraits(unsigned threads) const {
+    return traits().all(threads);
+}
+
+const std::uint64_t* FolderIndex::folderNameTraits(std::uint32_t folder) const {
+    return traits().ofFolder(folder);
+}
+
+bool FolderIndex::hasNameTraits() const {
+    return m_hasTraits.load(std::memory_order_acquire) && m_traits->complete();
 }
 
 void FolderIndex::keepNameTraitsOf(const FolderIndex& before,
                                    const std::vector<std::uint32_t>& takenFrom) const {
-    if (before.hasNameTraits() && takenFrom.size() == m_view.folderCount())
-        std::call_once(m_traitsWorkedOut, [&] { workOutTraits(0, &before, &takenFrom); });
-}
-
-void FolderIndex::workOutTraits(unsigned threads, const FolderIndex* before,
-                                const std::vector<std::uint32_t>* takenFrom) const {
-    if (threads == 0)
-        threads = queryThreads();
-    m_traits.resize(m_view.fileCount());
-    const std::uint32_t folders = m_view.folderCount();
-    // A folder whose files were taken as they were takes their traits.
-    const auto taken = [&](std::uint32_t f) {
-        if (!before || (*takenFrom)[f] == kNoParent)
-            return false;
-        const FolderRecord mine = m_view.folder(f);
-        const FolderRecord old = before->m_view.folder((*takenFrom)[f]);
-        if (old.fileCount != mine.fileCount ||
-            std::uint64_t{old.firstFile} + old.fileCount > before->m_traits.size() ||
-            std::uint64_t{mine.firstFile} + mine.fileCount > m_traits.size())
-            return false;
-        std::copy_n(before->m_traits.begin() + old.firstFile, old.fileCount,
-                    m_traits.begin() + mine.firstFile);
-        return true;
-    };
-    std::atomic<std::uint32_t> next{0};
-    const auto work = [&] {
-        // Runs of 256 folders, taken in turn.
-        for (std::uint32_t begin; (begin = next.fetch_add(256)) < folders;) {
-            for (std::uint32_t f = begin; f < std::min(folders, begin + 256); ++f) {
-                if (taken(f))
-                    continue;
-                NameCursor cursor(m_view.filesRegion(f));
-                std::string_view name;
-                for (std::uint32_t file = m_view.folder(f).firstFile;
-                     file < m_traits.size() && cursor.next(name); ++file) {
-                    const NameLetters found = lettersFound(name);
-                    m_traits[file] =
-                        found.letters | (found.ascii ? kNameAscii : 0) | (found.valid ? kNameValid : 0);
-                }
-            }
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < threads && t * 256 < folders; ++t)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread& t : helpers)
-        t.join();
-    m_hasTraits.store(true, std::memory_order_release);
+    if (before.hasNameTraits())
+        traits().all(0, before.m_traits.get(), &takenFrom);
 }
 
 namespace {
@@ -335,11 +303,9 @@ private:
 };
 
 // Whether any file of a folder has all the letters needed.
-bool anyMayMatch(const std::vector<std::uint64_t>& traits, const FolderRecord& folder, std::uint64_t needed) {
-    const std::size_t end =
-        std::min<std::size_t>(traits.size(), std::size_t{folder.firstFile} + folder.fileCount);
+bool anyMayMatch(const std::uint64_t* traits, std::uint32_t files, std::uint64_t needed) {
     bool any = false;
-    for (std::size_t file = folder.firstFile; file < end; ++file)
+    for (std::uint32_t file = 0; file < files; ++file)
         any |= (traits[file] & needed) == needed;
     return any;
 }
@@ -405,16 +371,16 @@ WalkOutcome queryIndex(const FolderIndex& index, const IndexQuery& query,
     };
     const unsigned threads = query.threads == 0 ? queryThreads() : query.threads;
     // Smart matching: a name without every letter the keywords need is passed over unread (most
-    // names, for a keyword of two letters or more), and what each name is is known beforehand.
-    const std::vector<std::uint64_t>* traits = query.smart ? &index.nameTraits(threads) : nullptr;
+    // names, for a keyword of two letters or more), and what each name is is known beforehand
+    // (read for each run of folders as the query comes to it, once for the index).
     const SmartMatcher* smart = matcher.smart();
     const std::uint64_t lettersNeeded = smart ? smart->lettersNeeded() : 0;
     const auto smartly = [&](std::string_view name, std::uint64_t t) {
         if ((t & lettersNeeded) != lettersNeeded)
             return false;
-        if (!needs.empty() && (t & FolderIndex::kNameAscii) && !needs(name, true))
+        if (!needs.empty() && (t & NameTraits::kAscii) && !needs(name, true))
             return false;
-        return (t & FolderIndex::kNameValid) ? smart->matchesHaving(name) : matcher.matchesRaw(name);
+        return (t & NameTraits::kValid) ? smart->matchesHaving(name) : matcher.matchesRaw(name);
     };
     const std::vector<char> leftOut = foldersLeftOut(view, query);
     const auto isLeftOut = [&](std::uint32_t f) { return !leftOut.empty() && leftOut[f]; };
@@ -468,17 +434,19 @@ WalkOutcome queryIndex(const FolderIndex& index, const IndexQuery& query,
                     continue;
                 }
                 const FolderRecord record = view.folder(f);
-                if (traits && !anyMayMatch(*traits, record, lettersNeeded))
-                    continue; // its names are not read
+                // Smart: a folder none of whose names has the letters needed is not read.
+                const std::uint64_t* traits = smart ? index.folderNameTraits(f) : nullptr;
+                if (traits && !anyMayMatch(traits, record.fileCount, lettersNeeded))
+                    continue;
                 NameCursor cursor(view.filesRegion(f));
                 std::string_view name;
-                for (std::uint32_t file = record.firstFile; cursor.next(name); ++file) {
+                for (std::uint32_t file = 0; cursor.next(name); ++file) {
                     if ((++looked & 1023) == 0 && cancelled && cancelled->load(std::memory_order_relaxed)) {
                         stop = true;
                         return;
                     }
                     const bool hit = plain    ? plainMatch(name, plainNames)
-                                     : traits ? file < traits->size() && smartly(name, (*traits)[file])
+                                     : traits ? file < record.fileCount && smartly(name, traits[file])
                                               : others(name);
                     if (hit && isOfType(name, query.type)) {
                         chunk.hits.push_back({f, name});

@@ -4,6 +4,7 @@
 // built, and asked for the names that match a text as the walk would find them.
 
 #include "search/index/index_format.h"
+#include "search/index/name_traits.h"
 #include "search/match/file_types.h"
 #include "search/walk/folder_walk.h"
 
@@ -12,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,17 +45,17 @@ public:
     // Folders a check reads again whatever the watches say: holding links, changed just before
     // they were read, or gone when the folder above was read.
     std::uint32_t volatileFolders() const { return m_volatile; }
-    // What smart matching needs to know of each file's name, in the files' order: its
-    // lettersFound, with kNameAscii and kNameValid. Worked out at the first call, on `threads` (0:
-    // as many as the process may run on).
-    static constexpr std::uint64_t kNameAscii = 1ull << 62, kNameValid = 1ull << 63;
-    const std::vector<std::uint64_t>& nameTraits(unsigned threads = 0) const;
-    // Works them out now if `before`, the index this one was made from, had (a smart query ran),
-    // taking those of the folders whose files were taken as they were (`takenFrom`, for each
-    // folder, the one of `before`, or kNoParent), so that a change costs the next smart query
-    // nothing.
+    // What smart queries know of the names (NameTraits): all of them, read now on `threads` (0:
+    // as many as the process may run on) if not yet; those of one folder's files, read now with
+    // their run unless another thread reads it.
+    std::span<const std::uint64_t> nameTraits(unsigned threads = 0) const;
+    const std::uint64_t* folderNameTraits(std::uint32_t folder) const;
+    // Reads them all now if `before`, the index this one was made from, had them all (a smart
+    // query ran), taking those of the folders whose files were taken as they were (`takenFrom`,
+    // for each folder, the one of `before`, or kNoParent), so that a change costs the next smart
+    // query nothing.
     void keepNameTraitsOf(const FolderIndex& before, const std::vector<std::uint32_t>& takenFrom) const;
-    bool hasNameTraits() const { return m_hasTraits.load(std::memory_order_acquire); }
+    bool hasNameTraits() const;
 
 private:
     FolderIndex() = default;
@@ -68,11 +70,10 @@ private:
     IndexView m_view;
     std::vector<std::uint32_t> m_unreadable;
     std::uint32_t m_volatile = 0;
-    void workOutTraits(unsigned threads, const FolderIndex* before,
-                       const std::vector<std::uint32_t>* takenFrom) const;
-    mutable std::once_flag m_traitsWorkedOut;
-    mutable std::atomic<bool> m_hasTraits{false};
-    mutable std::vector<std::uint64_t> m_traits;
+    NameTraits& traits() const; // made at the first call
+    mutable std::once_flag m_traitsMade;
+    mutable std::unique_ptr<NameTraits> m_traits;
+    mutable std::atomic<bool> m_hasTraits{false}; // m_traits is made
 };
 
 struct IndexQuery {

@@ -68,7 +68,8 @@ struct FolderRecord {
 
 // The numbers of an index, little-endian whatever the host.
 inline std::uint32_t indexLoad32(const unsigned char* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
 inline std::uint64_t indexLoad64(const unsigned char* p) {
     return std::uint64_t(indexLoad32(p)) | std::uint64_t(indexLoad32(p + 4)) << 32;

@@ -366,7 +366,8 @@ TEST_F(IndexTest, AChangedIndexKeepsWhatSmartQueriesLearntOfItsNames) {
     const auto anew =
         search::FolderIndex::fromWritten(std::vector<unsigned char>(bytes.begin(), bytes.end()));
     EXPECT_FALSE(anew->hasNameTraits());
-    EXPECT_EQ(fresh.index->nameTraits(), anew->nameTraits());
+    const auto kept = fresh.index->nameTraits(), read = anew->nameTraits();
+    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), read.begin(), read.end()));
     for (const Search& s : {Search{"dlt", true, SIZE_MAX}, Search{"wx", true, SIZE_MAX}})
         EXPECT_EQ(fromIndex(*fresh.index, s), walk(root, s)) << s.text;
 }
