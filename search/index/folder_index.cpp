@@ -129,22 +129,6 @@ void FolderIndex::keepNameTraitsOf(const FolderIndex& before,
 
 namespace {
 
-// Whether every byte of a name is ASCII, eight at a time.
-bool allAscii(std::string_view name) {
-    const char* p = name.data();
-    std::size_t n = name.size();
-    for (; n >= 8; p += 8, n -= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        if (w & 0x8080808080808080ull)
-            return false;
-    }
-    for (; n > 0; ++p, --n)
-        if (static_cast<unsigned char>(*p) >= 0x80)
-            return false;
-    return true;
-}
-
 // The plain rule (no wildcard, no smart matching) over names that fold by their ASCII letters:
 // the folded text among the name's bytes, ASCII letters of the name taken in lower case. Any
 // other name is the matcher's.
@@ -361,20 +345,18 @@ WalkOutcome queryIndex(const FolderIndex& index, const IndexQuery& query,
     const NameMatcher matcher(query.text, query.smart);
     const bool plain = !query.smart && query.text.find_first_of("*?") == std::string::npos;
     const PlainMatch plainMatch(query.text, matcher);
-    // Any other rule: a name of ASCII characters alone that lacks what such a name needs is passed
-    // over without the matcher (most names of a tree, and the matcher's dearest case).
-    const PlainMatch needs(matcher.asciiNamesNeed(), matcher);
+    // Wildcards: the matcher's.
     const auto others = [&](std::string_view name) {
-        if (!needs.empty() && allAscii(name) && !needs(name, true))
-            return false;
         return isValidUtf8(name) ? matcher.matches(name) : matcher.matchesRaw(name);
     };
     const unsigned threads = query.threads == 0 ? queryThreads() : query.threads;
     // Smart matching: a name without every letter the keywords need is passed over unread (most
     // names, for a keyword of two letters or more), and what each name is is known beforehand
-    // (read for each run of folders as the query comes to it, once for the index).
+    // (read for each run of folders as the query comes to it, once for the index); a name of ASCII
+    // characters alone that lacks what such a name needs, without the matcher.
     const SmartMatcher* smart = matcher.smart();
     const std::uint64_t lettersNeeded = smart ? smart->lettersNeeded() : 0;
+    const PlainMatch needs(matcher.asciiNamesNeed(), matcher);
     const auto smartly = [&](std::string_view name, std::uint64_t t) {
         if ((t & lettersNeeded) != lettersNeeded)
             return false;

@@ -47,7 +47,7 @@ public:
     std::uint32_t volatileFolders() const { return m_volatile; }
     // What smart queries know of the names (NameTraits): all of them, read now on `threads` (0:
     // as many as the process may run on) if not yet; those of one folder's files, read now with
-    // their run unless another thread reads it.
+    // their run (or waited for while another thread reads it).
     std::span<const std::uint64_t> nameTraits(unsigned threads = 0) const;
     const std::uint64_t* folderNameTraits(std::uint32_t folder) const;
     // Reads them all now if `before`, the index this one was made from, had them all (a smart

@@ -67,7 +67,12 @@ const std::uint64_t* NameTraits::ofFolder(std::uint32_t folder) {
         m_runsDone.fetch_add(1, std::memory_order_release);
         state = kRead;
     }
-    return state == kRead ? m_traits.get() + m_view.folder(folder).firstFile : nullptr;
+    // Another thread's, a few thousand names at most.
+    while (state != kRead) {
+        std::this_thread::yield();
+        state = m_state[run].load(std::memory_order_acquire);
+    }
+    return m_traits.get() + m_view.folder(folder).firstFile;
 }
 
 std::span<const std::uint64_t> NameTraits::all(unsigned threads, const NameTraits* before,

@@ -24,8 +24,8 @@ public:
     // `view` outlives this.
     explicit NameTraits(const IndexView& view);
 
-    // The traits of a folder's files, read now with those of its run; none while another thread
-    // reads that run.
+    // The traits of a folder's files, read now with those of its run (or waited for while another
+    // thread reads them).
     const std::uint64_t* ofFolder(std::uint32_t folder);
     // All of them, read on `threads` (0: as many as the process may run on). With `before`, the
     // traits of the index this one was made from (complete), and `takenFrom`, for each folder the

@@ -99,8 +99,9 @@ public:
     }
     bool ok() const { return m_ok; }
     ~AsAnotherUser() {
-        if (m_was)
+        if (m_was) {
             EXPECT_EQ(seteuid(*m_was), 0);
+        }
     }
     AsAnotherUser(const AsAnotherUser&) = delete;
     AsAnotherUser& operator=(const AsAnotherUser&) = delete;
