@@ -261,6 +261,39 @@ TEST_F(IndexTest, AfterEachChangeTheIndexAnswersAsTheWalk) {
 // A tree deeper than the check's anchors lie apart and wider than one thread's run of folders:
 // nothing unchanged is read again, wherever it lies, and each change is found and answered as the
 // walk answers.
+// Smart queries of an index of many runs of folders, on several threads that meet inside runs,
+// with what is known of the names read as they go, all at once, or kept over a change: each
+// answer the walk's.
+TEST_F(IndexTest, SmartQueriesOverManyRunsOfFoldersAnswerAsTheWalk) {
+    const char* names[] = {"维修手册.pdf", "电路图.dwg",   "abc.txt",
+                           "DianLu.doc",   "说明书 b.xls", "\xce\xac\xd0\xde.doc"};
+    for (int f = 0; f < 900; ++f)
+        for (int k = 0; k < 3; ++k)
+            add("f" + std::to_string(f / 30) + "/g" + std::to_string(f) + "/" + std::to_string(k) +
+                names[(f + k) % 6]);
+    settle();
+    auto index = build();
+    ASSERT_TRUE(index);
+    ASSERT_GT(index->view().folderCount(), 3 * search::NameTraits::kRun);
+    const Search searches[] = {{"wx", true, SIZE_MAX}, {"dl", true, SIZE_MAX}, {"sms b", true, SIZE_MAX},
+                               {"dl", true, 40},       {"1a", true, SIZE_MAX}, {"d?t", true, SIZE_MAX}};
+    const auto agree = [&](const search::FolderIndex& i, const char* what) {
+        for (const Search& s : searches)
+            for (unsigned threads : {1u, 3u, 8u})
+                EXPECT_EQ(answerOf(search::queryIndex(i, {s.text, true, s.capacity, threads})), walk(root, s))
+                    << what << ": " << s.text << " on " << threads;
+    };
+    agree(*index, "read as they go");
+    auto all = build();
+    all->nameTraits(3);
+    agree(*all, "read at once");
+    add("f7/g210/新电路.txt");
+    std::atomic<bool> going{true};
+    const search::FreshIndex fresh = search::recheckIndex(all, going, std::nullopt);
+    ASSERT_TRUE(fresh.changed);
+    agree(*fresh.index, "kept over a change");
+}
+
 TEST_F(IndexTest, ADeepWideTreeIsCheckedFolderByFolder) {
     std::string chain;
     for (int d = 0; d < 30; ++d) {
