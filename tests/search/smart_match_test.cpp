@@ -107,6 +107,7 @@ TEST(SmartMatch, PinyinKeywordsAndWildcards) {
         {"电l", "维修电机.pdf", false},
         {"dl", "\U00020000电路.pdf", true},
         {"dl", "\U00020000电路.txt", true},
+        {"b", "éb", true}, // a character of two bytes before the letter
     };
     for (const auto& c : cases) {
         EXPECT_EQ(search::NameMatcher(c.text, true).matches(c.name), c.match) << c.text << " in " << c.name;
