@@ -238,13 +238,9 @@ IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going,
     // that a deep folder costs no more than one near the top, and few descriptors are opened (the
     // threads share one table of them, whose every change is a lock). On a warm tree of 100,000
     // folders up to 200 deep, 15 cores: by whole paths 47 ms; an anchor at every level 85 ms (the
-    // lock); every 2 levels 46, every 4 36, every 8 35, only the first of a run 42.
-    std::vector<FolderRecord> records(count);
-    for (std::uint32_t i = 0; i < count; ++i)
-        records[i] = view.folder(i);
-    const auto isInside = [&](std::uint32_t inner, std::uint32_t outer) {
-        return outer < inner && inner < records[outer].subtreeEnd;
-    };
+    // lock); every 2 levels 46, every 4 36, every 8 35, only the first of a run 42. The records are
+    // read where they lie in the index: a copy of them all (7 MB for 100,000 folders) cost 8 ms
+    // in the fresh pages it filled.
     std::vector<char> same(count, 0);
     std::atomic<std::uint32_t> next{0};
     auto look = [&] {
@@ -254,6 +250,7 @@ IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going,
         constexpr std::size_t kAnchorPath = 1024;
         struct Above {
             std::uint32_t folder;
+            std::uint32_t end;  // of its subtree
             int fd;             // its own anchor's descriptor, closed as the run leaves it; else -1
             int anchor;         // what the paths of the folders inside start from
             std::size_t base;   // where in `path` their path from the anchor begins
@@ -278,8 +275,8 @@ IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going,
         const auto anchorAt = [&](std::uint32_t folder) {
             const int fd = base::openFolderPath(path, O_PATH);
             const bool noneToSpare = fd < 0 && noDescriptor(); // then by the whole path
-            above.push_back({folder, fd, fd >= 0 ? fd : AT_FDCWD, fd >= 0 ? path.size() : 0, path.size(), 0,
-                             fd < 0 && !noneToSpare});
+            above.push_back({folder, view.folder(folder).subtreeEnd, fd, fd >= 0 ? fd : AT_FDCWD,
+                             fd >= 0 ? path.size() : 0, path.size(), 0, fd < 0 && !noneToSpare});
         };
         while (going.load(std::memory_order_relaxed)) {
             const std::uint32_t from = next.fetch_add(kBlock);
@@ -289,8 +286,8 @@ IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going,
                 leave();
             const std::uint32_t to = std::min(count, from + kBlock);
             for (std::uint32_t i = from; i < to; ++i) {
-                const FolderRecord& r = records[i];
-                while (!above.empty() && !isInside(i, above.back().folder))
+                const FolderRecord r = view.folder(i);
+                while (!above.empty() && i >= above.back().end)
                     leave();
                 const bool inside = r.subtreeEnd > i + 1; // folders inside look from it
                 bool looks = (r.flags & (kFolderLinks | kFolderRecent)) == 0 &&
@@ -317,7 +314,7 @@ IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going,
                 const Above up = above.back();
                 if (up.gone) {
                     if (inside)
-                        above.push_back({i, -1, -1, 0, 0, 0, true});
+                        above.push_back({i, r.subtreeEnd, -1, -1, 0, 0, 0, true});
                     continue;
                 }
                 path.resize(up.length);
@@ -330,11 +327,11 @@ IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going,
                               sameAs(st, r);
                 if (!inside)
                     continue;
-                Above here{i, -1, up.anchor, up.base, path.size() + 1, up.levels + 1, false};
+                Above here{i, r.subtreeEnd, -1, up.anchor, up.base, path.size() + 1, up.levels + 1, false};
                 if (near && (here.levels >= kAnchorLevels || path.size() - up.base > kAnchorPath)) {
                     const int fd = openat(up.anchor, relative, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
                     if (fd >= 0)
-                        here = {i, fd, fd, path.size() + 1, path.size() + 1, 0, false};
+                        here = {i, r.subtreeEnd, fd, fd, path.size() + 1, path.size() + 1, 0, false};
                     else
                         here.gone = !noDescriptor(); // else on from the anchor above
                 }
@@ -386,14 +383,13 @@ IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going,
         std::vector<Step> inside;
         std::uint32_t number;
         if (step.old != kNoParent && same[step.old]) {
-            FolderRecord r = records[step.old];
+            FolderRecord r = view.folder(step.old);
             r.parent = step.parent;
             number = writer.addFolder(r, top ? std::string_view() : view.folderName(step.old));
             writer.addFiles(view.filesRegion(step.old), r.fileCount, (r.flags & kFolderPlainNames) != 0);
             check.takenFrom.push_back(step.old);
             ids.emplace_back(r.device, r.inode);
-            const FolderRecord& old = records[step.old];
-            for (std::uint32_t c = step.old + 1; c < old.subtreeEnd; c = records[c].subtreeEnd)
+            for (std::uint32_t c = step.old + 1; c < r.subtreeEnd; c = view.folder(c).subtreeEnd)
                 inside.push_back({c, number, {}});
         } else {
             if (step.old != kNoParent)
@@ -414,8 +410,8 @@ IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going,
             // The folders inside that the index knows by name keep what has not moved.
             std::unordered_map<std::string_view, std::uint32_t> known;
             if (step.old != kNoParent)
-                for (std::uint32_t c = step.old + 1; c < records[step.old].subtreeEnd;
-                     c = records[c].subtreeEnd)
+                for (std::uint32_t c = step.old + 1, end = view.folder(step.old).subtreeEnd; c < end;
+                     c = view.folder(c).subtreeEnd)
                     known.emplace(view.folderName(c), c);
             differs = differs || !sameAsBefore(view, step.old, fresh, known);
             for (const auto& [name, inode] : fresh.entries.folders) {
