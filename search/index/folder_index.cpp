@@ -21,8 +21,8 @@ FolderIndex::~FolderIndex() {
         munmap(m_mapping, m_size);
 }
 
-bool FolderIndex::take(std::string_view folder, IndexFault* fault) {
-    const IndexFault f = m_view.open(m_data, m_size, folder);
+bool FolderIndex::take(std::string_view folder, IndexFault* fault, LaterChecks* later) {
+    const IndexFault f = m_view.open(m_data, m_size, folder, later);
     if (fault)
         *fault = f;
     if (f != IndexFault::None)
@@ -64,7 +64,7 @@ std::shared_ptr<const FolderIndex> FolderIndex::fromBytes(std::vector<unsigned c
 }
 
 std::shared_ptr<const FolderIndex> FolderIndex::map(const std::string& file, std::string_view folder,
-                                                    IndexFault* fault) {
+                                                    IndexFault* fault, LaterChecks* later) {
     if (fault)
         *fault = IndexFault::Short;
     const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -84,8 +84,10 @@ std::shared_ptr<const FolderIndex> FolderIndex::map(const std::string& file, std
     index->m_mapping = mapping;
     index->m_data = static_cast<const unsigned char*>(mapping);
     index->m_size = size;
-    if (!index->take(folder, fault))
+    if (!index->take(folder, fault, later))
         return nullptr;
+    if (later)
+        later->keep(index);
     return index;
 }
 

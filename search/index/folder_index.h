@@ -33,9 +33,10 @@ public:
     // taken without checking them again.
     static std::shared_ptr<const FolderIndex> fromWritten(std::vector<unsigned char> bytes);
     // The index kept in a file, mapped; nothing when there is none, or it is not a regular file of
-    // this user's, or no index of `folder`.
+    // this user's, or no index of `folder`. With `later`, a large one's names and checksum are
+    // checked there, as IndexView::open says, while it is put to a first use.
     static std::shared_ptr<const FolderIndex> map(const std::string& file, std::string_view folder,
-                                                  IndexFault* fault = nullptr);
+                                                  IndexFault* fault = nullptr, LaterChecks* later = nullptr);
 
     const IndexView& view() const { return m_view; }
     // The bytes, as they are written to a file.
@@ -59,7 +60,7 @@ public:
 
 private:
     FolderIndex() = default;
-    bool take(std::string_view folder, IndexFault* fault);
+    bool take(std::string_view folder, IndexFault* fault, LaterChecks* later = nullptr);
     // Notes the folders that cannot be read and those that are read again at each check.
     void survey();
 

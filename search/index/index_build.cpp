@@ -225,7 +225,7 @@ bool sameAsBefore(const IndexView& view, std::uint32_t old, const FreshFolder& f
 } // namespace
 
 IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going,
-                      const std::function<bool(const FolderRecord&)>& trusted) {
+                      const std::function<bool(const FolderRecord&)>& trusted, LaterChecks* later) {
     IndexCheck check;
     const IndexView& view = index.view();
     const std::uint32_t count = view.folderCount();
@@ -351,6 +351,8 @@ IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going,
         for (std::thread& t : helpers)
             t.join();
     }
+    if (later && (check.fault = later->wait()) != IndexFault::None)
+        return check;
     if (!going.load()) {
         check.stopped = true;
         return check;

@@ -40,6 +40,9 @@ struct IndexCheck {
     // were; kNoParent for one read again.
     std::vector<std::uint32_t> takenFrom;
     bool stopped = false;
+    // What the index's own checks left to go on beside this one found, when not None: the index
+    // is not to be trusted, and nothing was read again.
+    IndexFault fault = IndexFault::None;
     // The index as the tree is now, when it is no longer what it was.
     std::optional<std::vector<unsigned char>> changed;
 };
@@ -52,7 +55,12 @@ struct IndexCheck {
 // `trusted`, when given, names folders known not to have changed since (inotify watches them and
 // said nothing): those are taken as they are without a look, unless they hold links or changed
 // just before they were read.
+//
+// `later`, when given, holds the checks of the index's names and checksum still going on (see
+// FolderIndex::map): the folders are looked at meanwhile, and the checks waited for before any
+// folder is read again.
 IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going,
-                      const std::function<bool(const FolderRecord&)>& trusted = {});
+                      const std::function<bool(const FolderRecord&)>& trusted = {},
+                      LaterChecks* later = nullptr);
 
 } // namespace search

@@ -319,7 +319,52 @@ std::vector<unsigned char> IndexWriter::snapshot(std::int64_t readAtNs) const {
     return bytes;
 }
 
-IndexFault IndexView::open(const unsigned char* data, std::size_t size, std::string_view expected) {
+struct LaterChecks::State {
+    std::uint64_t expectedSum = 0;
+    std::uint64_t sum = 0;
+    std::thread summing;
+    std::vector<std::uint32_t> runs; // the first folder of each run of names, then the count
+    std::vector<char> sound;         // of each run
+    std::vector<std::thread> helpers;
+    std::shared_ptr<const void> owner;
+    bool done = false;
+    IndexFault fault = IndexFault::None;
+
+    IndexFault finish() {
+        if (done)
+            return fault;
+        done = true;
+        const bool summed = summing.joinable();
+        if (summed)
+            summing.join();
+        for (std::thread& t : helpers)
+            if (t.joinable())
+                t.join();
+        if (!std::all_of(sound.begin(), sound.end(), [](char s) { return s != 0; }))
+            fault = IndexFault::Layout;
+        if (summed && sum != expectedSum)
+            fault = IndexFault::Checksum;
+        return fault;
+    }
+};
+
+LaterChecks::LaterChecks() = default;
+
+LaterChecks::~LaterChecks() {
+    wait();
+}
+
+IndexFault LaterChecks::wait() {
+    return m_state ? m_state->finish() : IndexFault::None;
+}
+
+void LaterChecks::keep(std::shared_ptr<const void> owner) {
+    if (m_state)
+        m_state->owner = std::move(owner);
+}
+
+IndexFault IndexView::open(const unsigned char* data, std::size_t size, std::string_view expected,
+                           LaterChecks* later) {
     *this = IndexView();
     if (size < kHeaderSize)
         return IndexFault::Short;
@@ -333,20 +378,30 @@ IndexFault IndexView::open(const unsigned char* data, std::size_t size, std::str
     // nothing outside the bytes, whatever they hold), and its names by several threads, each over
     // a run of folders.
     const bool large = size >= kParallelBytes;
-    std::uint64_t sum = 0;
-    std::thread summing;
+    auto checks = std::make_unique<LaterChecks::State>();
+    checks->expectedSum = get64(data + 24);
     if (large)
-        summing = startThread([&] { sum = indexChecksum(data + 32, size - 32); });
-    if (!summing.joinable() && get64(data + 24) != indexChecksum(data + 32, size - 32))
+        checks->summing =
+            startThread([&sum = checks->sum, data, size] { sum = indexChecksum(data + 32, size - 32); });
+    if (!checks->summing.joinable() && checks->expectedSum != indexChecksum(data + 32, size - 32))
         return IndexFault::Checksum;
-    IndexFault fault = checkLayout(data, size, large);
-    if (summing.joinable()) {
-        summing.join();
-        if (get64(data + 24) != sum)
-            fault = IndexFault::Checksum;
-    }
+    IndexFault fault = checkRecords(data, size);
     if (fault == IndexFault::None && !expected.empty() && expected != m_folder)
         fault = IndexFault::OtherFolder;
+    if (fault == IndexFault::None) {
+        const bool leftToGoOn = later && large;
+        checkNamesInRuns(*checks, large, !leftToGoOn);
+        if (leftToGoOn) {
+            later->m_state = std::move(checks);
+            return IndexFault::None;
+        }
+        if (!checks->runs.empty())
+            checks->sound[0] = checkNames(checks->runs[0], checks->runs[1]);
+    }
+    if (checks->finish() == IndexFault::Checksum)
+        fault = IndexFault::Checksum;
+    else if (fault == IndexFault::None)
+        fault = checks->fault;
     if (fault != IndexFault::None)
         *this = IndexView();
     return fault;
@@ -373,7 +428,7 @@ void IndexView::takeHeader(const unsigned char* data, std::size_t size) {
     m_readAtNs = static_cast<std::int64_t>(get64(data + 80));
 }
 
-IndexFault IndexView::checkLayout(const unsigned char* data, std::size_t size, bool parallel) {
+IndexFault IndexView::checkRecords(const unsigned char* data, std::size_t size) {
     const std::uint32_t folders = get32(data + 32);
     const std::uint32_t files = get32(data + 36);
     const std::uint64_t foldersAt = get64(data + 40);
@@ -411,8 +466,15 @@ IndexFault IndexView::checkLayout(const unsigned char* data, std::size_t size, b
     }
     if (filesBefore != files || folder(0).subtreeEnd != folders)
         return IndexFault::Layout;
+    return IndexFault::None;
+}
+
+void IndexView::checkNamesInRuns(LaterChecks::State& checks, bool parallel, bool leaveFirst) const {
     // The names, in runs of folders of about equal bytes.
-    std::vector<std::uint32_t> runs{0};
+    const std::uint32_t folders = m_folderCount;
+    const std::uint64_t namesSize = m_namesSize;
+    std::vector<std::uint32_t>& runs = checks.runs;
+    runs = {0};
     const std::uint64_t first = folder(0).namesOffset;
     const unsigned threads =
         parallel ? std::clamp(std::thread::hardware_concurrency(), 1u, kMostCheckingThreads) : 1;
@@ -430,20 +492,16 @@ IndexFault IndexView::checkLayout(const unsigned char* data, std::size_t size, b
             runs.push_back(lo);
     }
     runs.push_back(folders);
-    std::vector<char> sound(runs.size() - 1, 0);
-    std::vector<std::thread> helpers;
-    for (std::size_t r = 1; r + 1 < runs.size(); ++r) {
-        const auto check = [&, r] { sound[r] = checkNames(runs[r], runs[r + 1]); };
-        helpers.push_back(startThread(check));
-        if (!helpers.back().joinable())
+    checks.sound.assign(runs.size() - 1, 0);
+    // Each thread checks through a copy of the view, which may go before the checks are done.
+    for (std::size_t r = leaveFirst ? 1 : 0; r + 1 < runs.size(); ++r) {
+        const auto check = [&checks, view = *this, r] {
+            checks.sound[r] = view.checkNames(checks.runs[r], checks.runs[r + 1]);
+        };
+        checks.helpers.push_back(startThread(check));
+        if (!checks.helpers.back().joinable())
             check();
     }
-    sound[0] = checkNames(runs[0], runs[1]);
-    for (std::thread& t : helpers)
-        if (t.joinable())
-            t.join();
-    return std::all_of(sound.begin(), sound.end(), [](char s) { return s != 0; }) ? IndexFault::None
-                                                                                  : IndexFault::Layout;
 }
 
 std::uint64_t IndexView::namesEnd(std::uint32_t i) const {

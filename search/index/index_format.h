@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -145,13 +146,38 @@ private:
     std::uint64_t m_files = 0;
 };
 
+class IndexView;
+
+// The checks of a large index's names and of its checksum, left to go on on threads of their own
+// while the index is put to a first use (see IndexView::open).
+class LaterChecks {
+public:
+    LaterChecks();
+    ~LaterChecks(); // waits for them
+    LaterChecks(const LaterChecks&) = delete;
+    LaterChecks& operator=(const LaterChecks&) = delete;
+    // Waits for the checks still going on: what they found, None when the index is sound.
+    IndexFault wait();
+    // Keeps what holds the checked bytes until the checks are done.
+    void keep(std::shared_ptr<const void> owner);
+
+private:
+    friend class IndexView;
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
 // An index read in place from bytes that stay valid as long as it is used. Every field is checked
 // when it is opened, so that nothing read afterwards lies outside the bytes.
 class IndexView {
 public:
     IndexView() = default;
-    // `expected` is the folder it must be the index of; empty to take any.
-    IndexFault open(const unsigned char* data, std::size_t size, std::string_view expected = {});
+    // `expected` is the folder it must be the index of; empty to take any. With `later`, a large
+    // index is opened once its header and records are checked (reading it then cannot go astray),
+    // and the checks of its names and checksum go on in `later`: until it says None, what the
+    // names say may be anything, and nothing taken from the index is to be trusted.
+    IndexFault open(const unsigned char* data, std::size_t size, std::string_view expected = {},
+                    LaterChecks* later = nullptr);
     // Bytes that IndexWriter::finish gave in this process, taken as they are (checked as by open
     // only in a build for debugging).
     void openWritten(const unsigned char* data, std::size_t size);
@@ -187,7 +213,11 @@ public:
 private:
     // Takes the header's fields.
     void takeHeader(const unsigned char* data, std::size_t size);
-    IndexFault checkLayout(const unsigned char* data, std::size_t size, bool parallel);
+    // Checks the sections and the records, and takes the header.
+    IndexFault checkRecords(const unsigned char* data, std::size_t size);
+    // Starts the checks of the names, in runs of folders of about equal bytes (one run when not
+    // `parallel`), each on a thread of its own: the first left to the caller when `leaveFirst`.
+    void checkNamesInRuns(LaterChecks::State& checks, bool parallel, bool leaveFirst) const;
     // Where the names of folder `i` end.
     std::uint64_t namesEnd(std::uint32_t i) const;
     // Whether the names of folders `from` to `to` are sound and as many as their records say.

@@ -22,8 +22,8 @@ std::string indexFile(const std::string& store, std::string_view folder) {
 }
 
 std::shared_ptr<const FolderIndex> loadIndex(const std::string& store, std::string_view folder,
-                                             IndexFault* fault) {
-    return FolderIndex::map(indexFile(store, folder), folder, fault);
+                                             IndexFault* fault, LaterChecks* later) {
+    return FolderIndex::map(indexFile(store, folder), folder, fault, later);
 }
 
 bool saveIndex(const std::string& store, const FolderIndex& index) {
@@ -34,10 +34,11 @@ bool saveIndex(const std::string& store, const FolderIndex& index) {
 
 FreshIndex recheckIndex(const std::shared_ptr<const FolderIndex>& index, const std::atomic<bool>& going,
                         const std::optional<std::string>& store,
-                        const std::function<bool(const FolderRecord&)>& trusted) {
+                        const std::function<bool(const FolderRecord&)>& trusted, LaterChecks* later) {
     FreshIndex fresh;
-    fresh.check = checkIndex(*index, going, trusted);
-    if (fresh.check.stopped)
+    fresh.check = checkIndex(*index, going, trusted, later);
+    fresh.fault = fresh.check.fault;
+    if (fresh.check.stopped || fresh.fault != IndexFault::None)
         return fresh;
     fresh.index = index;
     if (fresh.check.changed) {
@@ -56,9 +57,15 @@ FreshIndex freshIndex(const std::string& folder, const std::atomic<bool>& going,
                       const std::function<void(std::uint64_t)>& progress,
                       const std::function<void(std::shared_ptr<const FolderIndex>)>& part) {
     if (store) {
+        // A large kept index has its names and checksum checked while its folders are looked at.
         IndexFault fault = IndexFault::None;
-        if (std::shared_ptr<const FolderIndex> kept = loadIndex(*store, folder, &fault))
-            return recheckIndex(kept, going, store);
+        LaterChecks later;
+        if (std::shared_ptr<const FolderIndex> kept = loadIndex(*store, folder, &fault, &later)) {
+            FreshIndex fresh = recheckIndex(kept, going, store, {}, &later);
+            if (fresh.fault == IndexFault::None)
+                return fresh;
+            fault = fresh.fault;
+        }
         FreshIndex fresh = freshIndex(folder, going, std::nullopt, progress, part);
         fresh.fault = fault;
         if (fresh.index)

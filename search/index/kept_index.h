@@ -21,8 +21,9 @@ std::optional<std::string> indexStore();
 std::string indexFile(const std::string& store, std::string_view folder);
 
 // The kept index of `folder`; nothing when there is none or it cannot be trusted (`fault` says why).
+// With `later`, as FolderIndex::map takes it.
 std::shared_ptr<const FolderIndex> loadIndex(const std::string& store, std::string_view folder,
-                                             IndexFault* fault = nullptr);
+                                             IndexFault* fault = nullptr, LaterChecks* later = nullptr);
 
 // Keeps an index, private to the user (0600), written beside its place and renamed into it.
 bool saveIndex(const std::string& store, const FolderIndex& index);
@@ -44,9 +45,11 @@ FreshIndex freshIndex(const std::string& folder, const std::atomic<bool>& going,
                       const std::function<void(std::uint64_t names)>& progress = {},
                       const std::function<void(std::shared_ptr<const FolderIndex> part)>& part = {});
 
-// Brings an index in hand up to date (see checkIndex); the same index when nothing moved.
+// Brings an index in hand up to date (see checkIndex); the same index when nothing moved. With
+// `later` (see checkIndex), nothing when the index's own checks find it unsound (`fault` says why).
 FreshIndex recheckIndex(const std::shared_ptr<const FolderIndex>& index, const std::atomic<bool>& going,
                         const std::optional<std::string>& store = indexStore(),
-                        const std::function<bool(const FolderRecord&)>& trusted = {});
+                        const std::function<bool(const FolderRecord&)>& trusted = {},
+                        LaterChecks* later = nullptr);
 
 } // namespace search

@@ -782,14 +782,14 @@ TEST(IndexFormat, RecordsThatDoNotFitAreRefused) {
     }
 }
 
-// An index large enough to be checked on several threads: a fault in any one thread's run of
-// folders is found as it would be on one, and so is a damaged byte.
-TEST(IndexFormat, ALargeIndexIsCheckedWhole) {
-    search::IndexWriter writer("/top/");
+// An index of `folder` large enough to be checked on several threads: 4,000 folders inside it of
+// ten files each, named "n<folder>-<file>-" and of every length from 1 to 300 ('/' (47) and
+// NUL-free two-byte lengths among them).
+std::vector<unsigned char> largeIndexOf(const std::string& folder) {
+    search::IndexWriter writer(folder);
     search::FolderRecord r;
     r.flags = search::kFolderOpened;
     r.parent = writer.addFolder(r, {});
-    // Names of every length from 1 to 300: '/' (47) and NUL-free two-byte lengths among them.
     std::size_t length = 0;
     for (int f = 0; writer.fileCount() < 40000; ++f) {
         writer.addFolder(r, "f" + std::to_string(f));
@@ -800,18 +800,40 @@ TEST(IndexFormat, ALargeIndexIsCheckedWhole) {
             writer.addFile(name);
         }
     }
-    const std::uint64_t files = writer.fileCount();
-    const std::vector<unsigned char> good = writer.finish(0);
+    return writer.finish(0);
+}
+
+// Where `text` first lies in an index's bytes.
+std::size_t placeOf(const std::vector<unsigned char>& bytes, const std::string& text) {
+    const auto found = std::search(bytes.begin(), bytes.end(), text.begin(), text.end());
+    EXPECT_NE(found, bytes.end()) << text;
+    return static_cast<std::size_t>(found - bytes.begin());
+}
+
+// The checksum made to fit damaged bytes again.
+void refit(std::vector<unsigned char>& bytes) {
+    const std::uint64_t sum = search::indexChecksum(bytes.data() + 32, bytes.size() - 32);
+    for (int i = 0; i < 8; ++i)
+        bytes[24 + i] = static_cast<unsigned char>(sum >> (8 * i));
+}
+
+// An index large enough to be checked on several threads: a fault in any one thread's run of
+// folders is found as it would be on one, and so is a damaged byte; the same when the checks go on
+// beside a first use of the index.
+TEST(IndexFormat, ALargeIndexIsCheckedWhole) {
+    const std::vector<unsigned char> good = largeIndexOf("/top/");
     ASSERT_GT(good.size(), search::kParallelBytes);
     search::IndexView view;
     ASSERT_EQ(view.open(good.data(), good.size(), "/top/"), search::IndexFault::None);
-    EXPECT_EQ(view.fileCount(), files);
+    EXPECT_EQ(view.fileCount(), 40000u);
+    {
+        search::LaterChecks later;
+        ASSERT_EQ(view.open(good.data(), good.size(), "/top/", &later), search::IndexFault::None);
+        EXPECT_EQ(later.wait(), search::IndexFault::None);
+        EXPECT_EQ(view.fileCount(), 40000u);
+    }
 
-    const auto at = [&](const std::string& text) {
-        const auto found = std::search(good.begin(), good.end(), text.begin(), text.end());
-        EXPECT_NE(found, good.end()) << text;
-        return static_cast<std::size_t>(found - good.begin());
-    };
+    const auto at = [&](const std::string& text) { return placeOf(good, text); };
     const std::size_t first = at("n1-3-"), middle = at("n1999-5-"), last = at("n3999-8-");
     const struct {
         const char* what;
@@ -829,12 +851,79 @@ TEST(IndexFormat, ALargeIndexIsCheckedWhole) {
     for (const auto& c : cases) {
         std::vector<unsigned char> bad = good;
         bad[c.at] = c.value;
-        if (c.refit) {
-            const std::uint64_t sum = search::indexChecksum(bad.data() + 32, bad.size() - 32);
-            for (int i = 0; i < 8; ++i)
-                bad[24 + i] = static_cast<unsigned char>(sum >> (8 * i));
-        }
+        if (c.refit)
+            refit(bad);
         EXPECT_EQ(view.open(bad.data(), bad.size()), c.fault) << c.what;
+        search::LaterChecks later;
+        EXPECT_EQ(view.open(bad.data(), bad.size(), "/top/", &later), search::IndexFault::None) << c.what;
+        EXPECT_EQ(later.wait(), c.fault) << c.what;
+    }
+
+    // A record that does not fit is refused at once: reading the index could go astray.
+    std::vector<unsigned char> bad = good;
+    std::size_t records = 0; // where the header says the records lie
+    for (int i = 0; i < 8; ++i)
+        records |= std::size_t(good[40 + i]) << (8 * i);
+    bad[records + search::kFolderSize + 20] = 0; // the first folder inside ends before it begins
+    refit(bad);
+    search::LaterChecks later;
+    EXPECT_EQ(view.open(bad.data(), bad.size(), "/top/", &later), search::IndexFault::Layout);
+    EXPECT_EQ(later.wait(), search::IndexFault::None);
+}
+
+// A large kept index has its names and checksum checked while its folders are looked at: one
+// damaged is found so before any folder is read again, and is built again; a sound one is brought
+// up to date as any. Either way the answers are the walk's.
+TEST_F(IndexTest, ALargeKeptIndexIsCheckedWhileItsFoldersAreLookedAt) {
+    addTree();
+    QTemporaryDir cache;
+    const std::string store = cache.path().toStdString() + "/index";
+    const std::vector<unsigned char> good = largeIndexOf(root); // of folders the tree lacks
+    ASSERT_GT(good.size(), search::kParallelBytes);
+    ASSERT_TRUE(search::saveIndex(store, *search::FolderIndex::fromWritten(good)));
+    const std::size_t name = placeOf(good, "n1999-5-");
+    const struct {
+        const char* what;
+        std::size_t at;
+        unsigned char value;
+        bool refit;
+        search::IndexFault fault;
+    } cases[] = {
+        {"sound", name, 'n', false, search::IndexFault::None},
+        {"a '/' in a name", name + 3, '/', true, search::IndexFault::Layout},
+        {"a byte changed", name + 4, 'y', false, search::IndexFault::Checksum},
+    };
+    std::atomic<bool> going{true};
+    for (const auto& c : cases) {
+        std::vector<unsigned char> bytes = good;
+        bytes[c.at] = c.value;
+        if (c.refit)
+            refit(bytes);
+        {
+            std::ofstream out(search::indexFile(store, root), std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
+        }
+        {
+            search::LaterChecks later;
+            search::IndexFault fault = search::IndexFault::Short;
+            const auto index = search::loadIndex(store, root, &fault, &later);
+            ASSERT_TRUE(index) << c.what;
+            EXPECT_EQ(fault, search::IndexFault::None) << c.what;
+            const search::IndexCheck check = search::checkIndex(*index, going, {}, &later);
+            EXPECT_EQ(check.fault, c.fault) << c.what;
+            EXPECT_EQ(check.reread == 0, c.fault != search::IndexFault::None) << c.what;
+            EXPECT_EQ(check.changed.has_value(), c.fault == search::IndexFault::None) << c.what;
+        }
+        search::FreshIndex fresh = search::freshIndex(root, going, store);
+        EXPECT_EQ(fresh.built, c.fault != search::IndexFault::None) << c.what;
+        EXPECT_EQ(fresh.fault, c.fault) << c.what;
+        EXPECT_TRUE(fresh.saved) << c.what;
+        ASSERT_TRUE(fresh.index) << c.what;
+        for (const Search& s : kSearches)
+            EXPECT_EQ(fromIndex(*fresh.index, s), walk(root, s)) << c.what << ", text \"" << s.text << "\"";
+        // Put back for the next case: the one kept now is the tree's.
+        EXPECT_FALSE(search::freshIndex(root, going, store).built) << c.what;
     }
 }
 
