@@ -326,6 +326,7 @@ struct LaterChecks::State {
     std::vector<std::uint32_t> runs; // the first folder of each run of names, then the count
     std::vector<char> sound;         // of each run
     std::vector<std::thread> helpers;
+    std::thread starter; // of the helpers, when the checks go on beside a first use
     std::shared_ptr<const void> owner;
     bool done = false;
     IndexFault fault = IndexFault::None;
@@ -337,6 +338,8 @@ struct LaterChecks::State {
         const bool summed = summing.joinable();
         if (summed)
             summing.join();
+        if (starter.joinable())
+            starter.join();
         for (std::thread& t : helpers)
             if (t.joinable())
                 t.join();
@@ -389,14 +392,20 @@ IndexFault IndexView::open(const unsigned char* data, std::size_t size, std::str
     if (fault == IndexFault::None && !expected.empty() && expected != m_folder)
         fault = IndexFault::OtherFolder;
     if (fault == IndexFault::None) {
-        const bool leftToGoOn = later && large;
-        checkNamesInRuns(*checks, large, !leftToGoOn);
-        if (leftToGoOn) {
+        if (later && large) {
+            // One thread starts the others and checks the first run, so that this one goes on
+            // at once (starting a thread can take a millisecond on a busy host).
+            checks->starter = startThread([&state = *checks, view = *this] {
+                view.checkNamesInRuns(state, true, true);
+                state.sound[0] = view.checkNames(state.runs[0], state.runs[1]);
+            });
+            if (!checks->starter.joinable())
+                checkNamesInRuns(*checks, true, false);
             later->m_state = std::move(checks);
             return IndexFault::None;
         }
-        if (!checks->runs.empty())
-            checks->sound[0] = checkNames(checks->runs[0], checks->runs[1]);
+        checkNamesInRuns(*checks, large, true);
+        checks->sound[0] = checkNames(checks->runs[0], checks->runs[1]);
     }
     if (checks->finish() == IndexFault::Checksum)
         fault = IndexFault::Checksum;
@@ -449,20 +458,22 @@ IndexFault IndexView::checkRecords(const unsigned char* data, std::size_t size) 
     takeHeader(data, size);
     // Every record is checked here, so that reading the index later cannot go astray: the folders
     // form one tree in the walk's order, and each folder's names fill its region exactly.
+    // Each field read alone, the names' end being the next folder's start.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> open; // folders and their subtrees' ends
     std::uint64_t filesBefore = 0;
-    for (std::uint32_t i = 0; i < folders; ++i) {
-        const FolderRecord f = folder(i);
-        const std::uint64_t end = namesEnd(i);
+    const unsigned char* r = data + foldersAt;
+    for (std::uint32_t i = 0; i < folders; ++i, r += kFolderSize) {
+        const std::uint32_t parent = get32(r), subtreeEnd = get32(r + 20);
+        const std::uint64_t end = i + 1 < folders ? get64(r + kFolderSize + 24) : namesSize;
         while (!open.empty() && open.back().second <= i)
             open.pop_back();
-        const bool placed = i == 0 ? f.parent == kNoParent : !open.empty() && f.parent == open.back().first;
-        if (!placed || f.subtreeEnd <= i || f.subtreeEnd > folders ||
-            (!open.empty() && f.subtreeEnd > open.back().second) || (f.flags & ~kKnownFlags) != 0 ||
-            f.firstFile != filesBefore || f.namesOffset > end || end > namesSize)
+        const bool placed = i == 0 ? parent == kNoParent : !open.empty() && parent == open.back().first;
+        if (!placed || subtreeEnd <= i || subtreeEnd > folders ||
+            (!open.empty() && subtreeEnd > open.back().second) || (get32(r + 4) & ~kKnownFlags) != 0 ||
+            get32(r + 16) != filesBefore || get64(r + 24) > end || end > namesSize)
             return IndexFault::Layout;
-        open.emplace_back(i, f.subtreeEnd);
-        filesBefore += f.fileCount;
+        open.emplace_back(i, subtreeEnd);
+        filesBefore += get32(r + 12);
     }
     if (filesBefore != files || folder(0).subtreeEnd != folders)
         return IndexFault::Layout;
