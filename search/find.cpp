@@ -57,13 +57,14 @@ FindOutcome find(const FindRequest& request, const ProgramStore& store) {
         const std::optional<std::string> indexed = absoluteFolder(outcome.folder);
         FreshIndex fresh;
         if (indexed)
-            fresh = freshIndex(*indexed, searching);
+            fresh = askFreshIndex(*indexed,
+                                  {request.text, request.smart, options.capacity, 0, request.excludedNames,
+                                   request.excludedPaths, request.type},
+                                  searching);
         outcome.indexBuilt = fresh.built;
         outcome.indexMissing = !fresh.index;
-        if (fresh.index) {
-            outcome.walk =
-                queryIndex(*fresh.index, {request.text, request.smart, options.capacity, 0,
-                                          request.excludedNames, request.excludedPaths, request.type});
+        if (fresh.index && fresh.answer) {
+            outcome.walk = std::move(*fresh.answer);
             if (*indexed != outcome.folder)
                 fromFolderAsNamed(outcome.walk, *indexed, outcome.folder);
             // The index keeps names alone: the sizes and times are read now.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -328,10 +329,12 @@ struct LaterChecks::State {
     std::vector<std::thread> helpers;
     std::thread starter; // of the helpers, when the checks go on beside a first use
     std::shared_ptr<const void> owner;
+    std::mutex waiting; // of more than one thread
     bool done = false;
     IndexFault fault = IndexFault::None;
 
     IndexFault finish() {
+        std::lock_guard lock(waiting);
         if (done)
             return fault;
         done = true;

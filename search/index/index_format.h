@@ -156,7 +156,8 @@ public:
     ~LaterChecks(); // waits for them
     LaterChecks(const LaterChecks&) = delete;
     LaterChecks& operator=(const LaterChecks&) = delete;
-    // Waits for the checks still going on: what they found, None when the index is sound.
+    // Waits for the checks still going on: what they found, None when the index is sound. Any
+    // thread may ask.
     IndexFault wait();
     // Keeps what holds the checked bytes until the checks are done.
     void keep(std::shared_ptr<const void> owner);

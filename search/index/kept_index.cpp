@@ -4,6 +4,8 @@
 #include "base/xdg_paths.h"
 
 #include <cstdio>
+#include <system_error>
+#include <thread>
 
 namespace search {
 
@@ -52,27 +54,74 @@ FreshIndex recheckIndex(const std::shared_ptr<const FolderIndex>& index, const s
     return fresh;
 }
 
-FreshIndex freshIndex(const std::string& folder, const std::atomic<bool>& going,
-                      const std::optional<std::string>& store,
-                      const std::function<void(std::uint64_t)>& progress,
-                      const std::function<void(std::shared_ptr<const FolderIndex>)>& part) {
+namespace {
+
+// Asks a kept index a question on a thread of its own, once the index's own checks say it is
+// sound, while its folders are looked at.
+class EarlyAnswer {
+public:
+    EarlyAnswer(const IndexQuery* query, const FolderIndex& index, LaterChecks& later) {
+        if (!query)
+            return;
+        IndexQuery asked = *query;
+        asked.threads = 4; // it has the whole look at the folders to itself
+        try {
+            m_thread = std::thread([this, asked = std::move(asked), &index, &later] {
+                if (later.wait() == IndexFault::None)
+                    m_answer = queryIndex(index, asked, &m_unwanted);
+            });
+        } catch (const std::system_error&) {
+        }
+    }
+    ~EarlyAnswer() { take(); }
+    EarlyAnswer(const EarlyAnswer&) = delete;
+    EarlyAnswer& operator=(const EarlyAnswer&) = delete;
+
+    // The answer, when the question was asked and answered whole; stopped at once when `wanted`
+    // is false.
+    std::optional<WalkOutcome> take(bool wanted = false) {
+        if (!wanted)
+            m_unwanted = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (!wanted || !m_answer || m_answer->stopped)
+            return std::nullopt;
+        return std::move(m_answer);
+    }
+
+private:
+    std::atomic<bool> m_unwanted{false};
+    std::optional<WalkOutcome> m_answer;
+    std::thread m_thread;
+};
+
+FreshIndex freshIndexAsking(const std::string& folder, const std::atomic<bool>& going,
+                            const std::optional<std::string>& store,
+                            const std::function<void(std::uint64_t)>& progress,
+                            const std::function<void(std::shared_ptr<const FolderIndex>)>& part,
+                            const IndexQuery* query) {
+    FreshIndex fresh;
     if (store) {
         // A large kept index has its names and checksum checked while its folders are looked at.
         IndexFault fault = IndexFault::None;
         LaterChecks later;
         if (std::shared_ptr<const FolderIndex> kept = loadIndex(*store, folder, &fault, &later)) {
-            FreshIndex fresh = recheckIndex(kept, going, store, {}, &later);
-            if (fresh.fault == IndexFault::None)
+            EarlyAnswer early(query, *kept, later);
+            fresh = recheckIndex(kept, going, store, {}, &later);
+            fresh.answer = early.take(fresh.fault == IndexFault::None && fresh.index == kept);
+            if (fresh.fault == IndexFault::None) {
+                if (query && fresh.index && !fresh.answer)
+                    fresh.answer = queryIndex(*fresh.index, *query);
                 return fresh;
+            }
             fault = fresh.fault;
         }
-        FreshIndex fresh = freshIndex(folder, going, std::nullopt, progress, part);
+        fresh = freshIndexAsking(folder, going, std::nullopt, progress, part, query);
         fresh.fault = fault;
         if (fresh.index)
             fresh.saved = saveIndex(*store, *fresh.index);
         return fresh;
     }
-    FreshIndex fresh;
     fresh.built = true;
     std::function<void(std::vector<unsigned char>)> taken;
     if (part)
@@ -81,7 +130,23 @@ FreshIndex freshIndex(const std::string& folder, const std::atomic<bool>& going,
         };
     if (std::optional<std::vector<unsigned char>> bytes = buildIndex(folder, going, progress, taken))
         fresh.index = FolderIndex::fromWritten(std::move(*bytes));
+    if (query && fresh.index)
+        fresh.answer = queryIndex(*fresh.index, *query);
     return fresh;
+}
+
+} // namespace
+
+FreshIndex freshIndex(const std::string& folder, const std::atomic<bool>& going,
+                      const std::optional<std::string>& store,
+                      const std::function<void(std::uint64_t)>& progress,
+                      const std::function<void(std::shared_ptr<const FolderIndex>)>& part) {
+    return freshIndexAsking(folder, going, store, progress, part, nullptr);
+}
+
+FreshIndex askFreshIndex(const std::string& folder, const IndexQuery& query, const std::atomic<bool>& going,
+                         const std::optional<std::string>& store) {
+    return freshIndexAsking(folder, going, store, {}, {}, &query);
 }
 
 } // namespace search

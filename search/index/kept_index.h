@@ -35,6 +35,7 @@ struct FreshIndex {
     IndexCheck check;                         // of a kept one
     bool changed = false;                     // the kept one was no longer the tree's
     bool saved = false;
+    std::optional<WalkOutcome> answer; // to the query of askFreshIndex
 };
 
 // The index of `folder` as its tree is now: the kept one checked (and kept again when it changed),
@@ -44,6 +45,13 @@ FreshIndex freshIndex(const std::string& folder, const std::atomic<bool>& going,
                       const std::optional<std::string>& store = indexStore(),
                       const std::function<void(std::uint64_t names)>& progress = {},
                       const std::function<void(std::shared_ptr<const FolderIndex> part)>& part = {});
+
+// freshIndex's index, with its answer to `query` (nothing when there is no index): asked of the
+// kept index on threads of their own while the check looks at its folders, and taken when none of
+// them moved; else asked of the index as the tree is now. The answer queryIndex gives of the
+// index, sooner.
+FreshIndex askFreshIndex(const std::string& folder, const IndexQuery& query, const std::atomic<bool>& going,
+                         const std::optional<std::string>& store = indexStore());
 
 // Brings an index in hand up to date (see checkIndex); the same index when nothing moved. With
 // `later` (see checkIndex), nothing when the index's own checks find it unsound (`fault` says why).

@@ -620,6 +620,46 @@ TEST_F(IndexTest, WhileTheIndexIsReadTheQuestionIsAnsweredFromThePartRead) {
     EXPECT_EQ(last.names, 12000u);
 }
 
+// A question asked with the check is answered as the walk answers it: by an index built anew, by a
+// kept one whose tree has not moved (asked while its folders are looked at) and by one whose tree
+// moved meanwhile (asked again of the index as the tree is now).
+TEST_F(IndexTest, AQuestionAskedWithTheCheckIsAnsweredAsTheWalk) {
+    addTree();
+    QTemporaryDir cache;
+    const std::string store = cache.path().toStdString() + "/index";
+    std::atomic<bool> going{true};
+    const struct {
+        const char* what;
+        std::function<void()> before;
+        bool built, changed;
+    } steps[] = {
+        {"none kept", [] {}, true, false},
+        {"nothing moved", [] { settle(); }, false, false},
+        {"a file added and one removed",
+         [&] {
+             add("sub/deep/xabc.txt");
+             fs::remove(root + "a.txt");
+             settle();
+         },
+         false, true},
+    };
+    for (const auto& step : steps) {
+        step.before();
+        bool first = true;
+        for (const Search& s : kSearches) {
+            const search::FreshIndex fresh =
+                search::askFreshIndex(root, {s.text, s.smart, s.capacity, 0}, going, store);
+            ASSERT_TRUE(fresh.index && fresh.answer) << step.what;
+            if (first) {
+                EXPECT_EQ(fresh.built, step.built) << step.what;
+                EXPECT_EQ(fresh.changed, step.changed) << step.what;
+                first = false;
+            }
+            EXPECT_EQ(answerOf(*fresh.answer), walk(root, s)) << step.what << ", text \"" << s.text << "\"";
+        }
+    }
+}
+
 // A kept index that is damaged, cut short, of another version or of another folder is not
 // trusted: the index is built again, and answers as the walk.
 TEST_F(IndexTest, AKeptIndexThatCannotBeTrustedIsBuiltAgain) {
