@@ -238,9 +238,13 @@ IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going,
     // that a deep folder costs no more than one near the top, and few descriptors are opened (the
     // threads share one table of them, whose every change is a lock). On a warm tree of 100,000
     // folders up to 200 deep, 15 cores: by whole paths 47 ms; an anchor at every level 85 ms (the
-    // lock); every 2 levels 46, every 4 36, every 8 35, only the first of a run 42. The records are
-    // read where they lie in the index: a copy of them all (7 MB for 100,000 folders) cost 8 ms
-    // in the fresh pages it filled.
+    // lock); every 2 levels 46, every 4 36, every 8 35, only the first of a run 42. Each look is
+    // one system call, whose entry and return alone cost 0.7 of its 3.5 us on a virtual machine
+    // with the usual mitigations. Batched through io_uring (IORING_OP_STATX, which the kernel hands
+    // to its worker threads) the looks took three times as long; a table of descriptors for each
+    // thread (unshare), anchors looked at through their descriptors, threads that start one
+    // another: no gain that could be measured. The records are read where they lie in the index: a
+    // copy of them all (7 MB for 100,000 folders) cost 8 ms in the fresh pages it filled.
     std::vector<char> same(count, 0);
     std::atomic<std::uint32_t> next{0};
     auto look = [&] {
