@@ -1,10 +1,14 @@
 // Times the index of one tree beside the walk: building it, its size, a query per keystroke of
-// a, ab and abc, the check with nothing changed and with one folder in a hundred changed; and
-// checks that every answer from the index is the walk's.
+// a, ab and abc, the check with nothing changed, a kept index taken up, checked and asked as
+// find --index does it, and the check with one folder in a hundred changed; and checks that every
+// answer from the index is the walk's.
 //   index_bench TREE
 #include "search/index/folder_index.h"
 #include "search/index/index_build.h"
+#include "search/index/kept_index.h"
 #include "search/walk/folder_walk.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -130,6 +134,25 @@ int main(int argc, char** argv) {
         search::queryIndex(*index, {"abc", false, search::kResultCapacity, 0});
     });
     std::printf("check + query abc      %8.1f ms   %.3f x the walk\n", calm + abc, (calm + abc) / walk);
+
+    // As find --index takes it, short of starting the program: the kept index taken up, checked and
+    // asked (its names checked and the question asked while its folders are looked at).
+    char room[] = "/tmp/index-bench-XXXXXX";
+    if (mkdtemp(room)) {
+        const std::string store = std::string(room) + "/index";
+        if (search::saveIndex(store, *index)) {
+            search::FreshIndex asked;
+            const double whole = medianMs(11, [&] {
+                asked = search::askFreshIndex(tree, {"abc", false, search::kResultCapacity, 0}, going, store);
+            });
+            agree = agree && asked.answer && !asked.changed &&
+                    pathsOf(*asked.answer) == pathsOf(search::walkFolders(tree, "abc", going));
+            std::printf("kept, checked, asked   %8.1f ms   %.3f x the walk\n", whole, whole / walk);
+        }
+        unlink(search::indexFile(store, tree).c_str());
+        rmdir(store.c_str());
+        rmdir(room);
+    }
 
     // One folder in a hundred gets a new file; the check reads those again.
     std::vector<std::string> added;
