@@ -2,7 +2,8 @@
 # The index of a folder's tree beside the walk and plocate, on generated trees of 100k and 1M files
 # (and 3M with --big): the build against a warm walk and against updatedb, the index's size against
 # plocate's database, the query of each keystroke of a, ab, abc against plocate's, the check with
-# nothing changed and with one folder in a hundred changed, find --index against find, and the
+# nothing changed, a kept index taken up, checked and asked as find --index does it, the check with
+# one folder in a hundred changed, find --index against find, and the
 # search window's memory with the index of 1M names; all of it again on two cores (taskset -c 0,1).
 #   bench/index_bench.sh [--big]
 set -euo pipefail
