@@ -395,8 +395,9 @@ WalkOutcome queryIndex(const FolderIndex& index, const IndexQuery& query,
     std::mutex mutex;
     std::size_t prefix = 0, prefixHits = 0;
 
-    auto work = [&] {
-        while (!settled.load(std::memory_order_relaxed) && !stop.load(std::memory_order_relaxed)) {
+    auto work = [&](std::size_t most) {
+        for (; most > 0 && !settled.load(std::memory_order_relaxed) && !stop.load(std::memory_order_relaxed);
+             --most) {
             const std::size_t c = next.fetch_add(1);
             if (c >= chunks.size())
                 return;
@@ -447,10 +448,13 @@ WalkOutcome queryIndex(const FolderIndex& index, const IndexQuery& query,
                 settled = true;
         }
     };
+    // The first run before any other thread is started: a common text fills the store there.
+    work(1);
     std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < threads && t < chunks.size(); ++t)
-        helpers.emplace_back(work);
-    work();
+    if (!settled.load() && !stop.load())
+        for (unsigned t = 1; t < threads && t < chunks.size(); ++t)
+            helpers.emplace_back(work, SIZE_MAX);
+    work(SIZE_MAX);
     for (std::thread& t : helpers)
         t.join();
     if (stop.load() || (cancelled && cancelled->load())) {
