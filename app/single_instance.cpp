@@ -35,11 +35,14 @@ bool SingleInstance::acquire() {
         return true;
     if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
         return errno != EWOULDBLOCK;
-    // Whose lock it is, for a person who looks; nothing reads it.
+    // Whose lock it is, for a person who looks; nothing reads it. Written over what the last copy
+    // left and cut only where that was longer: emptying the file first costs the file system a
+    // flush of it (ext4 writes out a file emptied and written again) that held the start back.
     const std::string pid = std::to_string(getpid()) + "\n";
     [[maybe_unused]] const bool noted =
-        ftruncate(fd.get(), 0) == 0 &&
-        pwrite(fd.get(), pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
+        pwrite(fd.get(), pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size()) &&
+        (st.st_size <= static_cast<off_t>(pid.size()) ||
+         ftruncate(fd.get(), static_cast<off_t>(pid.size())) == 0);
     m_lock = std::move(fd);
     return true;
 }

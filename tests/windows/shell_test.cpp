@@ -311,7 +311,8 @@ TEST(SingleInstance, ALockLetGoIsTakenAtOnce) {
     first.release();
     app::SingleInstance second;
     EXPECT_TRUE(second.acquire());
-    // Held, the lock is refused whatever its file holds; what a crash left in it means nothing.
+    // Held, the lock is refused whatever its file holds; what a crash left in it means nothing, and
+    // is written over with the holder's number.
     app::SingleInstance third;
     EXPECT_FALSE(third.acquire());
     second.release();
@@ -322,6 +323,10 @@ TEST(SingleInstance, ALockLetGoIsTakenAtOnce) {
         file.close();
         app::SingleInstance next;
         EXPECT_TRUE(next.acquire()) << left;
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().toStdString(), std::to_string(getpid()) + "\n")
+            << "the holder's own number in place of " << left;
+        file.close();
         app::SingleInstance beside;
         EXPECT_FALSE(beside.acquire()) << left;
     }
