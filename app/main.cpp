@@ -5,13 +5,13 @@
 #include "app/single_instance.h"
 #include "platform/display_check.h"
 #include "platform/drawn_icon.h"
+#include "platform/first_frame.h"
 #include "platform/start_memory.h"
 #include "platform/text_fit.h"
 #include "qiaojiang/version.h"
 #include "search/walk/folder_walk.h"
 
 #include <QApplication>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -77,7 +77,6 @@ int main(int argc, char** argv) {
             app::tellAlreadyRunning();
         return 0;
     }
-    platform::IconDrawing icon(app::windowIconFile()); // while the main window is built
     app::InstanceServer server(app::instanceSocketPath());
     server.listen();
     app::Navigator navigator;
@@ -85,8 +84,12 @@ int main(int argc, char** argv) {
     QObject::connect(&server, &app::InstanceServer::requested, &navigator, &app::Navigator::fulfil);
     navigator.start(*request);
     platform::letGoOfStartMemoryOnceDrawn();
-    // Given once the first window is up, from pictures drawn meanwhile (see IconDrawing).
-    QTimer::singleShot(0, &app, [&icon] { QApplication::setWindowIcon(icon.icon()); });
+    // The window icon waits for the first frame too: it is drawn on a thread of its own then, and
+    // given as soon as it is drawn (see IconDrawing).
+    std::optional<platform::IconDrawing> icon;
+    platform::onceFirstDrawn([&icon] {
+        icon.emplace(app::windowIconFile(), [](const QIcon& drawn) { QApplication::setWindowIcon(drawn); });
+    });
     const int status = app.exec();
     instance.release(); // before the windows are taken down
     return status;

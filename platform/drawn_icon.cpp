@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QIconEngine>
+#include <QObject>
 #include <QPainter>
 #include <QPixmap>
 
@@ -69,6 +70,8 @@ private:
 } // namespace
 
 struct IconDrawing::Drawing {
+    QObject receiver; // of the news that the pictures are drawn, on the window's thread
+    std::function<void(const QIcon&)> whenDrawn;
     QString file;
     qreal scale = 1;
     std::map<int, QPixmap> drawn;
@@ -77,15 +80,20 @@ struct IconDrawing::Drawing {
     QIcon icon;
 };
 
-IconDrawing::IconDrawing(const QString& svgFile) : m_drawing(std::make_unique<Drawing>()) {
+IconDrawing::IconDrawing(const QString& svgFile, std::function<void(const QIcon&)> whenDrawn)
+    : m_drawing(std::make_unique<Drawing>()) {
     Drawing* d = m_drawing.get();
+    d->whenDrawn = std::move(whenDrawn);
     d->file = svgFile;
     d->scale = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    d->worker = std::thread([d] {
+    d->worker = std::thread([this, d] {
         // The same calls the plugin makes, on an icon of this thread's own.
         const QIcon svg(d->file);
         for (int side : kSizes)
             d->drawn[side] = svg.pixmap(QSize(side, side), d->scale);
+        if (d->whenDrawn)
+            QMetaObject::invokeMethod(
+                &d->receiver, [this, d] { d->whenDrawn(icon()); }, Qt::QueuedConnection);
     });
 }
 

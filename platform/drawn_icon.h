@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -13,8 +14,10 @@ namespace platform {
 // The icon given is the SVG's own in every way, with those four pictures drawn already.
 class IconDrawing {
 public:
-    // Starts drawing; the application object must exist (its scale is the one drawn at).
-    explicit IconDrawing(const QString& svgFile);
+    // Starts drawing; the application object must exist (its scale is the one drawn at). Once
+    // the pictures are drawn, `whenDrawn` is given the icon on the window's thread, unless this
+    // object has gone by then.
+    explicit IconDrawing(const QString& svgFile, std::function<void(const QIcon&)> whenDrawn = {});
     ~IconDrawing(); // waits for the drawing
     IconDrawing(const IconDrawing&) = delete;
     IconDrawing& operator=(const IconDrawing&) = delete;

@@ -1,9 +1,6 @@
 #include "platform/start_memory.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QTimer>
-#include <QWindow>
+#include "platform/first_frame.h"
 
 #include <malloc.h>
 #include <sys/mman.h>
@@ -29,32 +26,6 @@ bool isFontFile(std::string path) {
     }
     return false;
 }
-
-// Waits for the first window to be exposed; Qt draws a widget window as it is exposed, so what
-// is posted then runs once the first frame is drawn.
-class FirstExposure : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose && !m_seen) {
-            auto* window = qobject_cast<QWindow*>(watched);
-            if (window && window->isExposed()) {
-                m_seen = true;
-                QCoreApplication::instance()->removeEventFilter(this);
-                QTimer::singleShot(0, this, [this] {
-                    letGoOfStartMemory();
-                    deleteLater();
-                });
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool m_seen = false;
-};
 
 } // namespace
 
@@ -86,9 +57,7 @@ void letGoOfStartMemory() {
 }
 
 void letGoOfStartMemoryOnceDrawn() {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app)
-        app->installEventFilter(new FirstExposure(app));
+    onceFirstDrawn(letGoOfStartMemory);
 }
 
 } // namespace platform

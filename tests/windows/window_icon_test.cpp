@@ -3,9 +3,12 @@
 #include "app/application.h"
 #include "platform/drawn_icon.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -23,4 +26,31 @@ TEST(WindowIcon, DrawnAheadGivesTheSvgsPictures) {
             EXPECT_EQ(a.toImage(), b.toImage()) << side << " px, mode " << mode;
             EXPECT_EQ(a.devicePixelRatio(), b.devicePixelRatio()) << side;
         }
+}
+
+// Told on the window's thread once drawn, the icon is the SVG's; an icon drawing that has gone by
+// then tells nobody.
+TEST(WindowIcon, TheDrawnIconIsToldOnTheWindowsThread) {
+    QIcon told;
+    QThread* where = nullptr;
+    platform::IconDrawing drawing(app::windowIconFile(), [&](const QIcon& icon) {
+        told = icon;
+        where = QThread::currentThread();
+    });
+    QDeadlineTimer deadline(10000);
+    while (told.isNull() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(told.isNull());
+    EXPECT_EQ(where, QCoreApplication::instance()->thread());
+    EXPECT_EQ(told.pixmap(QSize(32, 32)).toImage(),
+              QIcon(app::windowIconFile()).pixmap(QSize(32, 32)).toImage());
+
+    bool toldLate = false;
+    {
+        platform::IconDrawing gone(app::windowIconFile(), [&](const QIcon&) { toldLate = true; });
+    }
+    QDeadlineTimer settle(300);
+    while (!settle.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(toldLate);
 }
