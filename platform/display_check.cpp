@@ -4,6 +4,8 @@
 
 #include <xcb/xcb.h>
 
+#include <dlfcn.h>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -104,12 +106,20 @@ xcb_connection_t* connectX(const std::string& display) {
         attempt->connection = c;
         attempt->done.notify_all();
     }).detach();
+    // Meanwhile the libraries of Qt's X11 platform are loaded, which the application object would
+    // load next, once the answer is in: the wait costs the start nothing where X11 answers. They
+    // stay loaded for Qt's plugin; where X11 does not answer, they go again.
+    void* platformLibraries = dlopen("libQt6XcbQpa.so.6", RTLD_LAZY | RTLD_LOCAL);
     std::unique_lock lock(attempt->mutex);
     if (!attempt->done.wait_for(lock, kDeadline + std::chrono::milliseconds(200),
                                 [&] { return attempt->finished; })) {
         attempt->abandoned = true;
+        if (platformLibraries)
+            dlclose(platformLibraries);
         return nullptr; // the thread is left waiting on a server that does not answer
     }
+    if (!attempt->connection && platformLibraries)
+        dlclose(platformLibraries);
     return attempt->connection;
 }
 
