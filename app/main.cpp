@@ -6,6 +6,7 @@
 #include "platform/display_check.h"
 #include "platform/drawn_icon.h"
 #include "platform/first_frame.h"
+#include "platform/session_bus.h"
 #include "platform/start_memory.h"
 #include "platform/text_fit.h"
 #include "qiaojiang/version.h"
@@ -15,6 +16,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,11 +48,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qiaojiang: %s\n", problem.c_str());
         return 1;
     }
+    platform::connectToSessionBusEarly(platformOption); // while the application object is made
     search::raiseDescriptorLimit();
     platform::startReadingKeptFits(); // while the application object is made
     std::vector<char*> args = app::argumentsForQt(argc, argv);
     int qtArgc = static_cast<int>(args.size()) - 1;
     QApplication app(qtArgc, args.data());
+    // Waited for before the application object goes, on every way out.
+    const std::unique_ptr<QApplication, void (*)(QApplication*)> busConnected(
+        &app, [](QApplication*) { platform::sessionBusConnected(); });
     app::dropUnusedInstanceName(qtArgc, args.data());
     platform::keptDisplayLetGo(); // Qt has its own connection now
     app::setUpApplication();
