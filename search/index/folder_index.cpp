@@ -1,10 +1,10 @@
 #include "search/index/folder_index.h"
+#include "base/cores.h"
 
 #include "search/match/file_names.h"
 #include "search/match/name_match.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,11 +94,7 @@ std::shared_ptr<const FolderIndex> FolderIndex::map(const std::string& file, std
 namespace {
 
 unsigned queryThreads() {
-    cpu_set_t set;
-    const unsigned cores = sched_getaffinity(0, sizeof set, &set) == 0
-                               ? static_cast<unsigned>(CPU_COUNT(&set))
-                               : std::thread::hardware_concurrency();
-    return std::clamp(cores, 1u, 32u);
+    return std::min(base::usableCores(), 32u);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "search/index/index_build.h"
+#include "base/cores.h"
 
 #include "base/file_io.h"
 #include "search/walk/folder_listing.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,13 +70,6 @@ std::string_view lastName(std::string_view path) {
     const std::size_t end = path.size() > 1 && path.back() == '/' ? path.size() - 1 : path.size();
     const std::size_t cut = path.substr(0, end).rfind('/');
     return path.substr(cut + 1, end - cut - 1);
-}
-
-// The cores this process may run on.
-unsigned cores() {
-    cpu_set_t set;
-    return sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set))
-                                                       : std::max(1u, std::thread::hardware_concurrency());
 }
 
 } // namespace
@@ -348,7 +341,7 @@ IndexCheck checkIndex(const FolderIndex& index, const std::atomic<bool>& going,
     };
     {
         std::vector<std::thread> helpers;
-        const unsigned threads = std::min(16u, cores() * 2);
+        const unsigned threads = std::min(16u, base::usableCores() * 2);
         for (unsigned t = 1; t < threads && t * 512 < count; ++t)
             helpers.emplace_back(look);
         look();

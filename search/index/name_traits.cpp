@@ -1,25 +1,12 @@
 #include "search/index/name_traits.h"
 
+#include "base/cores.h"
 #include "search/match/smart_match.h"
-
-#include <sched.h>
 
 #include <algorithm>
 #include <thread>
 
 namespace search {
-
-namespace {
-
-unsigned availableCores() {
-    cpu_set_t set;
-    const unsigned cores = sched_getaffinity(0, sizeof set, &set) == 0
-                               ? static_cast<unsigned>(CPU_COUNT(&set))
-                               : std::thread::hardware_concurrency();
-    return std::clamp(cores, 1u, 32u);
-}
-
-} // namespace
 
 NameTraits::NameTraits(const IndexView& view)
     : m_view(view), m_runs((view.folderCount() + kRun - 1) / kRun),
@@ -78,7 +65,7 @@ const std::uint64_t* NameTraits::ofFolder(std::uint32_t folder) {
 std::span<const std::uint64_t> NameTraits::all(unsigned threads, const NameTraits* before,
                                                const std::vector<std::uint32_t>* takenFrom) {
     if (threads == 0)
-        threads = availableCores();
+        threads = std::min(base::usableCores(), 32u);
     if (before && (!before->complete() || !takenFrom || takenFrom->size() != m_view.folderCount()))
         before = nullptr;
     std::atomic<std::uint32_t> next{0};

@@ -1,4 +1,5 @@
 #include "search/walk/folder_walk.h"
+#include "base/cores.h"
 
 #include "search/result_details.h"
 
@@ -10,7 +11,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -43,10 +43,7 @@ using FolderId = std::pair<dev_t, ino_t>;
 // A second thread pays off even on two cores (one lists while the other waits in the kernel);
 // beyond one and a half per core, or sixteen, nothing more is gained.
 unsigned defaultThreads() {
-    // The cores this process may run on (a container or taskset may allow fewer than there are).
-    cpu_set_t set;
-    unsigned cores = sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set))
-                                                                 : std::thread::hardware_concurrency();
+    const unsigned cores = base::usableCores();
     return cores <= 1 ? 1 : std::min(cores + cores / 2, 16u);
 }
 
