@@ -1,6 +1,6 @@
 #include "search/index/folder_index.h"
-#include "base/cores.h"
 
+#include "base/cores.h"
 #include "search/match/file_names.h"
 #include "search/match/name_match.h"
 

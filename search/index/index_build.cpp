@@ -1,6 +1,6 @@
 #include "search/index/index_build.h"
-#include "base/cores.h"
 
+#include "base/cores.h"
 #include "base/file_io.h"
 #include "search/walk/folder_listing.h"
 

@@ -1,6 +1,6 @@
 #include "search/walk/folder_walk.h"
-#include "base/cores.h"
 
+#include "base/cores.h"
 #include "search/result_details.h"
 
 #include "base/file_io.h"
