@@ -48,8 +48,16 @@ public:
         return m_svg.pixmap(size, 1.0, mode, state);
     }
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        // Qt asks by the size in device pixels up to 6.7, by the size in device-independent ones
+        // from 6.8 on.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        const QSize logical = size;
+        const bool whole = true;
+#else
         const QSize logical = size / scale;
-        if (QPixmap drawn = ahead(logical, scale, mode, state); !drawn.isNull() && logical * scale == size)
+        const bool whole = logical * scale == size;
+#endif
+        if (QPixmap drawn = ahead(logical, scale, mode, state); !drawn.isNull() && whole)
             return drawn;
         return m_svg.pixmap(logical, scale, mode, state);
     }

@@ -28,6 +28,7 @@
 
 #include <QListView>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -1045,18 +1046,23 @@ struct OpenWithHand {
                 top->close();
                 return;
             }
+            // The pointer on the entry, and its menu opened as Right opens it (a click on such an
+            // entry closes a menu of the offscreen platform on some Qt versions).
             QTest::mouseMove(top, top->actionGeometry(with).center());
-            QTest::mouseClick(top, Qt::LeftButton, {}, top->actionGeometry(with).center());
-            QTimer::singleShot(50, [top, sub = with->menu(), program] {
-                ASSERT_TRUE(sub->isVisible());
-                for (QAction* a : sub->actions())
-                    if (a->text() == program) {
-                        QTest::mouseMove(sub, sub->actionGeometry(a).center());
-                        QTest::mouseClick(sub, Qt::LeftButton, {}, sub->actionGeometry(a).center());
-                        return;
-                    }
-                top->close();
-            });
+            top->setActiveAction(with);
+            QTest::keyClick(top, Qt::Key_Right);
+            QTimer::singleShot(
+                50, [top = QPointer<QMenu>(top), sub = QPointer<QMenu>(with->menu()), program] {
+                    ASSERT_TRUE(top && sub) << "the menu closed before its entry was chosen";
+                    ASSERT_TRUE(sub->isVisible());
+                    for (QAction* a : sub->actions())
+                        if (a->text() == program) {
+                            QTest::mouseMove(sub, sub->actionGeometry(a).center());
+                            QTest::mouseClick(sub, Qt::LeftButton, {}, sub->actionGeometry(a).center());
+                            return;
+                        }
+                    top->close();
+                });
         });
         // The right button's press as the window system hands it to the list.
         const QPoint at = list.visualItemRect(line).center();
