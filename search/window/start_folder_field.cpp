@@ -121,6 +121,18 @@ StartFolderField::StartFolderField(SearchOptions& options, std::function<std::st
     refresh();
 }
 
+// What the line and its drop-down tell while the widgets above go (the line gives up the focus
+// then, and a combo box may take its text for chosen) reaches nothing of this object any more.
+StartFolderField::~StartFolderField() {
+    if (QLineEdit* line = m_path->lineEdit()) {
+        line->removeEventFilter(this);
+        disconnect(line, nullptr, this, nullptr);
+    }
+    m_path->removeEventFilter(this);
+    m_bookmarks->removeEventFilter(this);
+    disconnect(m_path, nullptr, this, nullptr);
+}
+
 bool StartFolderField::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == m_path || watched == m_path->lineEdit() || watched == m_bookmarks) && isEnter(event)) {
         if (watched == m_bookmarks)

@@ -41,6 +41,7 @@ class StartFolderField : public QWidget {
 public:
     // `current` is the start folder as the picker shows it.
     StartFolderField(SearchOptions& options, std::function<std::string()> current, QWidget* parent = nullptr);
+    ~StartFolderField() override;
 
     // Shows the folder (as bytes) in the line.
     void showFolder(const std::string& folder);
