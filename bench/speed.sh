@@ -8,7 +8,7 @@
 #                                   QJ_BENCH_1M=1 adds a tree of 1,000,000 files)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/install-deps" hyperfine fd-find python3 xvfb xauth
+"$top/scripts/install-deps" hyperfine fd-find python3 xvfb xauth dbus-daemon
 cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQJ_BUILD_TESTS=OFF >/dev/null
 cmake --build "$top/build" --target qiaojiang qiaojiang-cli first_line window_mapped bare_window >/dev/null
 cli="$top/build/cli/qiaojiang-cli"
@@ -92,27 +92,43 @@ PY
     fi
 done
 
-echo "== the start (Xvfb, 24 bits; median of 9)"
-runtime=$(mktemp -d)
-chmod 700 "$runtime"
+echo "== the start (Xvfb, 24 bits; the program and the bare window started in turn, 21 rounds, medians)"
+# Started in turn, so that both meet the machine as it is at the time; each start waits a second
+# for the memory figure, which keeps the machine as busy between starts for both. A desktop has a
+# session bus, which Qt's accessibility connects to at the start: measured with one
+# (dbus-run-session) and without (as under a bare X server, where D-Bus tries to start one).
 # The program's usual start finds the text fits of the one before in its cache folder; the first
 # start after a change of the fonts or of the program measures them (an empty cache folder each).
-cache=$(mktemp -d)
-XDG_RUNTIME_DIR=$runtime XDG_CACHE_HOME=$cache xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-    "$1" 巧匠宝典20261218 "$2" >/dev/null # keeps the text fits
-    for _ in 1 2 3 4 5 6 7 8 9; do "$1" 巧匠宝典20261218 "$2"; done >"$4/ours"
-    for _ in 1 2 3 4 5 6 7 8 9; do "$1" "bare window" "$3"; done >"$4/bare"
-    for _ in 1 2 3 4 5 6 7 8 9; do
-        XDG_CACHE_HOME=$(mktemp -d -p "$XDG_CACHE_HOME") "$1" 巧匠宝典20261218 "$2"
-    done >"$4/first"
-' bash "$top/build/bench/window_mapped" "$top/build/app/qiaojiang" "$top/build/bench/bare_window" "$out" 2>/dev/null
-rm -rf "$runtime" "$cache"
-for column in 1 2 3; do
-    o=$(awk -v c=$column '{print $c}' "$out/ours" | median)
-    b=$(awk -v c=$column '{print $c}' "$out/bare" | median)
-    f=$(awk -v c=$column '{print $c}' "$out/first" | median)
-    case $column in 1) what="mapped  ";; 2) what="drawn   ";; 3) what="memory  ";; esac
-    unit=$([ $column = 3 ] && echo MB || echo ms)
-    printf '  %s %6s %s beside a bare window %6s %s: %s x   (texts measured anew: %s %s, %s x)\n' "$what" "$o" \
-        "$unit" "$b" "$unit" "$(ratio "$o" "$b")" "$f" "$unit" "$(ratio "$f" "$b")"
+starts() { # OUT [WRAPPER ...]
+    local into=$1
+    shift
+    local runtime cache
+    runtime=$(mktemp -d)
+    chmod 700 "$runtime"
+    cache=$(mktemp -d)
+    XDG_RUNTIME_DIR=$runtime XDG_CACHE_HOME=$cache "$@" xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+        "$1" 巧匠宝典20261218 "$2" >/dev/null # keeps the text fits
+        for _ in $(seq 21); do
+            "$1" 巧匠宝典20261218 "$2" >>"$4.ours"
+            "$1" "bare window" "$3" >>"$4.bare"
+        done
+        for _ in 1 2 3 4 5 6 7 8 9; do
+            XDG_CACHE_HOME=$(mktemp -d -p "$XDG_CACHE_HOME") "$1" 巧匠宝典20261218 "$2"
+        done >"$4.first"
+    ' bash "$top/build/bench/window_mapped" "$top/build/app/qiaojiang" "$top/build/bench/bare_window" "$into" 2>/dev/null
+    rm -rf "$runtime" "$cache"
+}
+starts "$out/bus" dbus-run-session --
+starts "$out/nobus" env
+for kind in bus nobus; do
+    [ $kind = bus ] && echo "  with a session bus:" || echo "  without one:"
+    for column in 1 2 3; do
+        o=$(awk -v c=$column '{print $c}' "$out/$kind.ours" | median)
+        b=$(awk -v c=$column '{print $c}' "$out/$kind.bare" | median)
+        f=$(awk -v c=$column '{print $c}' "$out/$kind.first" | median)
+        case $column in 1) what="mapped  ";; 2) what="drawn   ";; 3) what="memory  ";; esac
+        unit=$([ $column = 3 ] && echo MB || echo ms)
+        printf '    %s %6s %s beside a bare window %6s %s: %s x   (texts measured anew: %s %s, %s x)\n' "$what" "$o" \
+            "$unit" "$b" "$unit" "$(ratio "$o" "$b")" "$f" "$unit" "$(ratio "$f" "$b")"
+    done
 done

@@ -53,11 +53,14 @@ int main(int argc, char** argv) {
     double ms = -1, drawn = -1;
     xcb_window_t window = 0;
     while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
+        // The time the server told of the map, not the time the title's answer came back: a
+        // program that starts drawing at once keeps the server busy, and its answer late.
+        const auto told = std::chrono::steady_clock::now();
         const bool mapped = (e->response_type & 0x7F) == XCB_MAP_NOTIFY;
         const xcb_window_t w = mapped ? reinterpret_cast<xcb_map_notify_event_t*>(e)->window : 0;
         free(e);
         if (mapped && x11_titles::title(c, w) == argv[1]) {
-            ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+            ms = std::chrono::duration<double, std::milli>(told - began).count();
             window = w;
             break;
         }

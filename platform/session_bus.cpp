@@ -18,9 +18,15 @@ std::thread& connecting() {
     return worker;
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kForkFromThreadSafe = false;
+#else
+constexpr bool kForkFromThreadSafe = true; // the C library's allocator is ready for it
+#endif
+
 // Whether D-Bus knows where the session bus is without starting one: from the environment, or at
 // its usual place in the runtime folder. Starting one forks, and a fork from a thread while
-// another allocates is safe only with allocators made for it: that is left to Qt, as ever.
+// another allocates is safe only with allocators made for it.
 bool busKnown() {
     if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
         return std::string(address).rfind("autolaunch:", 0) != 0;
@@ -37,7 +43,7 @@ void connectToSessionBusEarly(const char* chosen) {
     const std::string platform = asked ? asked : "";
     if (connecting().joinable() ||
         !(platform.empty() || platform.rfind("xcb", 0) == 0 || platform.rfind("wayland", 0) == 0) ||
-        !busKnown())
+        !(busKnown() || kForkFromThreadSafe))
         return;
     // Qt takes the first thread that asks for its thread data for the main one: this one, before
     // the connection's thread makes any object.
