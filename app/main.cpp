@@ -6,6 +6,7 @@
 #include "platform/display_check.h"
 #include "platform/drawn_icon.h"
 #include "platform/first_frame.h"
+#include "platform/font_config.h"
 #include "platform/session_bus.h"
 #include "platform/start_memory.h"
 #include "platform/text_fit.h"
@@ -48,7 +49,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qiaojiang: %s\n", problem.c_str());
         return 1;
     }
-    platform::connectToSessionBusEarly(platformOption); // while the application object is made
+    platform::FontConfigurationReading fontConfiguration; // while the application object is made
+    platform::connectToSessionBusEarly(platformOption);   // likewise
     search::raiseDescriptorLimit();
     platform::startReadingKeptFits(); // while the application object is made
     std::vector<char*> args = app::argumentsForQt(argc, argv);
@@ -72,6 +74,9 @@ int main(int argc, char** argv) {
     for (const char* token : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"})
         if (request->activationToken.empty() && !qEnvironmentVariableIsEmpty(token))
             request->activationToken = qgetenv(token).toStdString();
+    // Before the environment changes (fontconfig reads it as it goes) and before any window is
+    // built.
+    fontConfiguration.wait();
     qunsetenv("XDG_ACTIVATION_TOKEN"); // not for this copy's next windows
 
     app::SingleInstance instance;
