@@ -1,6 +1,7 @@
 #include "app/instance_channel.h"
 
 #include "app/single_instance.h"
+#include "base/unique_fd.h"
 
 #include <QFile>
 #include <QSocketNotifier>
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace app {
 
@@ -49,6 +51,24 @@ bool waitFor(int fd, short events, std::chrono::steady_clock::time_point deadlin
             return true;
         if (n < 0 && errno != EINTR)
             return false;
+    }
+}
+
+// A connection to the running copy. It holds the lock a moment before it listens: a copy that
+// started at the same time as this one may not be listening yet, so a socket that is not there
+// yet, or not listened on, is asked again until the deadline.
+base::UniqueFd connectedBy(const sockaddr_un& address, std::chrono::steady_clock::time_point deadline) {
+    while (true) {
+        base::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (!fd)
+            return fd;
+        if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            return fd;
+        const auto retry = std::chrono::milliseconds(20);
+        if ((errno != ENOENT && errno != ECONNREFUSED) ||
+            std::chrono::steady_clock::now() + retry >= deadline)
+            return base::UniqueFd();
+        std::this_thread::sleep_for(retry);
     }
 }
 
@@ -165,21 +185,16 @@ bool passToRunningCopy(const QString& socketPath, const StartRequest& request) {
     sockaddr_un address;
     if (!addressOf(socketPath, address))
         return false;
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerWaitMs);
-    bool taken = false;
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-        const std::string text = encodeStartRequest(request);
-        if (::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
-            shutdown(fd, SHUT_WR) == 0 && waitFor(fd, POLLIN, deadline)) {
-            char answer = 0;
-            taken = ::read(fd, &answer, 1) == 1 && answer == '1';
-        }
-    }
-    close(fd);
-    return taken;
+    const base::UniqueFd fd = connectedBy(address, deadline);
+    if (!fd)
+        return false;
+    const std::string text = encodeStartRequest(request);
+    if (::write(fd.get(), text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
+        shutdown(fd.get(), SHUT_WR) != 0 || !waitFor(fd.get(), POLLIN, deadline))
+        return false;
+    char answer = 0;
+    return ::read(fd.get(), &answer, 1) == 1 && answer == '1';
 }
 
 } // namespace app

@@ -42,7 +42,8 @@ private:
 };
 
 // The second start's side: tells the running copy the request and waits a moment for it to be
-// taken. False when no copy answers (it may be winding down, or hang).
+// taken, and for a copy that started at the same moment to listen. False when no copy answers
+// within two seconds (it may be winding down, or hang).
 bool passToRunningCopy(const QString& socketPath, const StartRequest& request);
 
 // Where the socket is: beside the lock.

@@ -136,8 +136,34 @@ TEST(SecondStart, TheRunningCopyShowsTheWindowAskedFor) {
     EXPECT_TRUE(ask(searchOnly));
     EXPECT_NE(navigator.searchWindow()->startFolder(), folder.path().toStdString() + "/");
 
-    // Nobody listening: not taken, and said at once.
+    // Nobody listening: not taken, once the wait for a copy about to listen is over.
     EXPECT_FALSE(app::passToRunningCopy(runtime.path() + QStringLiteral("/nobody.socket"), plain));
+}
+
+// A copy that holds the lock but listens only a moment later (two started at once) still takes
+// the request: the second start asks again rather than telling that a copy runs.
+TEST(SecondStart, ACopyThatListensAMomentLaterTakesTheRequest) {
+    QTemporaryDir runtime;
+    const QString socket = runtime.path() + QStringLiteral("/qiaojiang.socket");
+    app::StartRequest calculator;
+    calculator.window = Window::Calculator;
+    std::atomic<bool> taken{false}, done{false};
+    std::thread start([&] {
+        taken = app::passToRunningCopy(socket, calculator);
+        done = true;
+    });
+    QTest::qWait(300);
+    EXPECT_FALSE(done) << "the start waits for the copy to listen";
+    app::InstanceServer server(socket);
+    EXPECT_TRUE(server.listen());
+    int asked = 0;
+    QObject::connect(&server, &app::InstanceServer::requested,
+                     [&](const app::StartRequest& r) { asked += r.window == Window::Calculator; });
+    for (int i = 0; i < 300 && !done; ++i)
+        QTest::qWait(10);
+    start.join();
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(asked, 1);
 }
 
 // Through the built program: a start that asks for a window while a copy runs ends at once (it
