@@ -8,13 +8,20 @@
 #include "search/window/search_window.h"
 #include "shell/form1.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -164,6 +171,31 @@ TEST(SecondStart, ACopyThatListensAMomentLaterTakesTheRequest) {
     start.join();
     EXPECT_TRUE(taken);
     EXPECT_EQ(asked, 1);
+}
+
+// A copy that listens but never answers (it hangs) does not hold the start: not taken, within the
+// answer's deadline.
+TEST(SecondStart, ACopyThatNeverAnswersIsGivenUpOn) {
+    QTemporaryDir runtime;
+    const QByteArray path = QFile::encodeName(runtime.path() + QStringLiteral("/qiaojiang.socket"));
+    const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()) + 1);
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listening, 4), 0); // connections queue up, and nobody takes them
+    std::atomic<bool> taken{true}, done{false};
+    std::thread start([&] {
+        taken = app::passToRunningCopy(QFile::decodeName(path), app::StartRequest{});
+        done = true;
+    });
+    for (int i = 0; i < 400 && !done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(done) << "still waiting after four seconds";
+    close(listening); // lets a start still waiting go
+    start.join();
+    EXPECT_FALSE(taken);
 }
 
 // Through the built program: a start that asks for a window while a copy runs ends at once (it
