@@ -56,16 +56,21 @@ bool waitFor(int fd, short events, std::chrono::steady_clock::time_point deadlin
 
 // A connection to the running copy. It holds the lock a moment before it listens: a copy that
 // started at the same time as this one may not be listening yet, so a socket that is not there
-// yet, or not listened on, is asked again until the deadline.
+// yet, or not listened on, is asked again until the deadline; so is one whose queue of waiting
+// connections is full (a copy that takes none, because it hangs, holds no start for longer).
 base::UniqueFd connectedBy(const sockaddr_un& address, std::chrono::steady_clock::time_point deadline) {
     while (true) {
-        base::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        base::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
         if (!fd)
             return fd;
-        if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            const int flags = fcntl(fd.get(), F_GETFL);
+            if (flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+                return base::UniqueFd();
             return fd;
+        }
         const auto retry = std::chrono::milliseconds(20);
-        if ((errno != ENOENT && errno != ECONNREFUSED) ||
+        if ((errno != ENOENT && errno != ECONNREFUSED && errno != EAGAIN) ||
             std::chrono::steady_clock::now() + retry >= deadline)
             return base::UniqueFd();
         std::this_thread::sleep_for(retry);

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -196,6 +197,40 @@ TEST(SecondStart, ACopyThatNeverAnswersIsGivenUpOn) {
     close(listening); // lets a start still waiting go
     start.join();
     EXPECT_FALSE(taken);
+}
+
+// Nor does one whose queue of waiting connections is full (many starts at a copy that hangs).
+TEST(SecondStart, ACopyWithAFullQueueIsGivenUpOn) {
+    QTemporaryDir runtime;
+    const QByteArray path = QFile::encodeName(runtime.path() + QStringLiteral("/qiaojiang.socket"));
+    const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()) + 1);
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listening, 0), 0);
+    std::vector<int> waiting; // connections nobody takes, until one more would have to wait
+    for (int i = 0; i < 16; ++i) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        waiting.push_back(fd);
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            break;
+    }
+    ASSERT_EQ(errno, EAGAIN) << "the queue is full";
+    std::atomic<bool> taken{true}, done{false};
+    std::thread start([&] {
+        taken = app::passToRunningCopy(QFile::decodeName(path), app::StartRequest{});
+        done = true;
+    });
+    for (int i = 0; i < 400 && !done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(done) << "still waiting after four seconds";
+    close(listening); // lets a start still waiting go
+    start.join();
+    EXPECT_FALSE(taken);
+    for (const int fd : waiting)
+        close(fd);
 }
 
 // Through the built program: a start that asks for a window while a copy runs ends at once (it
