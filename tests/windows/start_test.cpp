@@ -174,6 +174,42 @@ TEST(SecondStart, ACopyThatListensAMomentLaterTakesTheRequest) {
     EXPECT_EQ(asked, 1);
 }
 
+// A request that comes in pieces (a slow start) is taken once it is whole, not refused for the
+// part read first.
+TEST(SecondStart, ARequestSentInPiecesIsTaken) {
+    QTemporaryDir runtime;
+    const QString socketPath = runtime.path() + QStringLiteral("/qiaojiang.socket");
+    app::InstanceServer server(socketPath);
+    ASSERT_TRUE(server.listen());
+    int asked = 0;
+    QObject::connect(&server, &app::InstanceServer::requested,
+                     [&](const app::StartRequest& r) { asked += r.window == Window::Calculator; });
+    app::StartRequest calculator;
+    calculator.window = Window::Calculator;
+    const std::string text = app::encodeStartRequest(calculator);
+    const QByteArray path = QFile::encodeName(socketPath);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()) + 1);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const std::size_t half = text.size() / 2;
+    ASSERT_EQ(::send(fd, text.data(), half, MSG_NOSIGNAL), static_cast<ssize_t>(half));
+    QTest::qWait(200); // the copy reads the first half and waits for more
+    EXPECT_EQ(::send(fd, text.data() + half, text.size() - half, MSG_NOSIGNAL),
+              static_cast<ssize_t>(text.size() - half))
+        << "the copy waited for the rest";
+    shutdown(fd, SHUT_WR);
+    char answer = 0;
+    for (int i = 0; i < 200 && asked == 0; ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(::read(fd, &answer, 1), 1);
+    EXPECT_EQ(answer, '1');
+    EXPECT_EQ(asked, 1);
+    close(fd);
+}
+
 // A copy that listens but never answers (it hangs) does not hold the start: not taken, within the
 // answer's deadline.
 TEST(SecondStart, ACopyThatNeverAnswersIsGivenUpOn) {
