@@ -19,12 +19,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -174,6 +176,15 @@ TEST(SecondStart, ACopyThatListensAMomentLaterTakesTheRequest) {
     EXPECT_EQ(asked, 1);
 }
 
+// The address of a Unix socket at `path` (short enough: a temporary folder's).
+sockaddr_un socketAddress(const QByteArray& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(),
+                std::min(static_cast<std::size_t>(path.size()) + 1, sizeof address.sun_path));
+    return address;
+}
+
 // A request that comes in pieces (a slow start) is taken once it is whole, not refused for the
 // part read first.
 TEST(SecondStart, ARequestSentInPiecesIsTaken) {
@@ -187,12 +198,9 @@ TEST(SecondStart, ARequestSentInPiecesIsTaken) {
     app::StartRequest calculator;
     calculator.window = Window::Calculator;
     const std::string text = app::encodeStartRequest(calculator);
-    const QByteArray path = QFile::encodeName(socketPath);
+    const sockaddr_un address = socketAddress(QFile::encodeName(socketPath));
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()) + 1);
     ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     const std::size_t half = text.size() / 2;
     ASSERT_EQ(::send(fd, text.data(), half, MSG_NOSIGNAL), static_cast<ssize_t>(half));
@@ -210,60 +218,64 @@ TEST(SecondStart, ARequestSentInPiecesIsTaken) {
     close(fd);
 }
 
-// A copy that listens but never answers (it hangs) does not hold the start: not taken, within the
-// answer's deadline.
-TEST(SecondStart, ACopyThatNeverAnswersIsGivenUpOn) {
+// A copy that hangs: it listens on its socket and takes no connection.
+struct HungCopy {
     QTemporaryDir runtime;
-    const QByteArray path = QFile::encodeName(runtime.path() + QStringLiteral("/qiaojiang.socket"));
-    const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(listening, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()) + 1);
-    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listening, 4), 0); // connections queue up, and nobody takes them
-    std::atomic<bool> taken{true}, done{false};
-    std::thread start([&] {
-        taken = app::passToRunningCopy(QFile::decodeName(path), app::StartRequest{});
-        done = true;
-    });
-    for (int i = 0; i < 400 && !done; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(done) << "still waiting after four seconds";
-    close(listening); // lets a start still waiting go
-    start.join();
-    EXPECT_FALSE(taken);
-}
+    QByteArray path = QFile::encodeName(runtime.path() + QStringLiteral("/qiaojiang.socket"));
+    sockaddr_un address = socketAddress(path);
+    int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
 
-// Nor does one whose queue of waiting connections is full (many starts at a copy that hangs).
-TEST(SecondStart, ACopyWithAFullQueueIsGivenUpOn) {
-    QTemporaryDir runtime;
-    const QByteArray path = QFile::encodeName(runtime.path() + QStringLiteral("/qiaojiang.socket"));
-    const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(listening, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()) + 1);
-    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listening, 0), 0);
+    explicit HungCopy(int backlog) {
+        if (bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            listen(listening, backlog) != 0) {
+            close(listening);
+            listening = -1;
+        }
+    }
+    ~HungCopy() {
+        if (listening >= 0)
+            close(listening);
+    }
+
+    // A start asks; whether it gave up by itself within four seconds, and whether it was taken.
+    std::pair<bool, bool> asked() {
+        std::atomic<bool> taken{true}, done{false};
+        std::thread start([&] {
+            taken = app::passToRunningCopy(QFile::decodeName(path), app::StartRequest{});
+            done = true;
+        });
+        for (int i = 0; i < 400 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const bool gaveUp = done;
+        close(listening); // lets a start still waiting go
+        listening = -1;
+        start.join();
+        return {gaveUp, taken};
+    }
+};
+
+// A copy that listens but never answers does not hold the start: not taken, within the answer's
+// deadline; nor does one whose queue of waiting connections is full (many starts at once).
+TEST(SecondStart, ACopyThatHangsIsGivenUpOn) {
+    {
+        HungCopy copy(4); // connections queue up, and nobody takes them
+        ASSERT_GE(copy.listening, 0);
+        const auto [gaveUp, taken] = copy.asked();
+        EXPECT_TRUE(gaveUp) << "still waiting after four seconds";
+        EXPECT_FALSE(taken);
+    }
+    HungCopy copy(0);
+    ASSERT_GE(copy.listening, 0);
     std::vector<int> waiting; // connections nobody takes, until one more would have to wait
     for (int i = 0; i < 16; ++i) {
         const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         waiting.push_back(fd);
-        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&copy.address), sizeof copy.address) != 0)
             break;
     }
-    ASSERT_EQ(errno, EAGAIN) << "the queue is full";
-    std::atomic<bool> taken{true}, done{false};
-    std::thread start([&] {
-        taken = app::passToRunningCopy(QFile::decodeName(path), app::StartRequest{});
-        done = true;
-    });
-    for (int i = 0; i < 400 && !done; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(done) << "still waiting after four seconds";
-    close(listening); // lets a start still waiting go
-    start.join();
+    EXPECT_EQ(errno, EAGAIN) << "the queue is full";
+    const auto [gaveUp, taken] = copy.asked();
+    EXPECT_TRUE(gaveUp) << "still waiting after four seconds, the queue full";
     EXPECT_FALSE(taken);
     for (const int fd : waiting)
         close(fd);
