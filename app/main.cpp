@@ -17,7 +17,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,9 +55,15 @@ int main(int argc, char** argv) {
     std::vector<char*> args = app::argumentsForQt(argc, argv);
     int qtArgc = static_cast<int>(args.size()) - 1;
     QApplication app(qtArgc, args.data());
-    // Waited for before the application object goes, on every way out.
-    const std::unique_ptr<QApplication, void (*)(QApplication*)> busConnected(
-        &app, [](QApplication*) { platform::sessionBusConnected(); });
+    // Both threads are waited for before the application object goes, on every way out: Qt
+    // takes down its font database with it, which must not meet fontconfig still being read.
+    struct Waited {
+        platform::FontConfigurationReading& fonts;
+        ~Waited() {
+            fonts.wait();
+            platform::sessionBusConnected();
+        }
+    } const waited{fontConfiguration};
     app::dropUnusedInstanceName(qtArgc, args.data());
     platform::keptDisplayLetGo(); // Qt has its own connection now
     app::setUpApplication();

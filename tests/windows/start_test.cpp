@@ -307,12 +307,17 @@ TEST(SecondStart, TheBuiltProgramPassesItsRequestOn) {
         EXPECT_TRUE(second.waitForFinished(10000)) << args.join(' ').toStdString();
         EXPECT_EQ(second.exitCode(), 0);
     }
-    QProcess badArgument;
-    badArgument.setProcessEnvironment(env);
-    badArgument.start(QStringLiteral(QJ_PROGRAM_PATH), {QStringLiteral("/no/such/folder")});
-    ASSERT_TRUE(badArgument.waitForFinished(10000));
-    EXPECT_EQ(badArgument.exitCode(), 2);
-    EXPECT_TRUE(badArgument.readAllStandardError().contains("is neither a folder nor a file"));
+    // A usage error ends the start at once, while what it began reading meanwhile is still being
+    // read: several times, as that ending came too early for it about one start in eight.
+    for (int i = 0; i < 8; ++i) {
+        QProcess badArgument;
+        badArgument.setProcessEnvironment(env);
+        badArgument.start(QStringLiteral(QJ_PROGRAM_PATH), {QStringLiteral("/no/such/folder")});
+        ASSERT_TRUE(badArgument.waitForFinished(10000));
+        const QByteArray said = badArgument.readAllStandardError();
+        EXPECT_EQ(badArgument.exitCode(), 2) << said.toStdString();
+        EXPECT_TRUE(said.contains("is neither a folder nor a file"));
+    }
     EXPECT_EQ(first.state(), QProcess::Running);
     first.kill();
     first.waitForFinished();
