@@ -43,7 +43,7 @@ void connectToSessionBusEarly(const char* chosen) {
     const std::string platform = asked ? asked : "";
     if (connecting().joinable() ||
         !(platform.empty() || platform.rfind("xcb", 0) == 0 || platform.rfind("wayland", 0) == 0) ||
-        !(busKnown() || kForkFromThreadSafe))
+        !(kForkFromThreadSafe || busKnown()))
         return;
     // Qt takes the first thread that asks for its thread data for the main one: this one, before
     // the connection's thread makes any object.
