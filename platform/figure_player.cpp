@@ -2,13 +2,16 @@
 
 #include "platform/accessible_role.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
-#include <QSvgRenderer>
+
+#include <cmath>
 
 namespace platform {
 
-FigurePlayer::FigurePlayer(QWidget* parent) : QWidget(parent), m_renderer(new QSvgRenderer(this)) {
+FigurePlayer::FigurePlayer(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ShockwaveFlash1"));
     setAccessibleRole(this, QAccessible::Graphic);
     setAccessibleName(QStringLiteral("图示"));
@@ -18,34 +21,45 @@ FigurePlayer::FigurePlayer(QWidget* parent) : QWidget(parent), m_renderer(new QS
     setPalette(p);
 }
 
-FigurePlayer::~FigurePlayer() = default;
-
 QString FigurePlayer::framePath(int frame) {
     return QStringLiteral(":/figures/frame%1.svg").arg(frame);
 }
 
 void FigurePlayer::setFrame(int frame) {
     m_frame = frame;
-    const QString path = framePath(frame);
-    if (frame > 0 && QFile::exists(path))
-        m_renderer->load(path);
-    else
-        m_renderer->load(QByteArray());
+    m_picture.clear();
+    m_pictureSize = QSize();
+    m_drawn = QImage();
+    if (QFile file(framePath(frame)); frame > 0 && file.open(QIODevice::ReadOnly))
+        m_picture = file.readAll();
+    if (!m_picture.isEmpty()) {
+        QBuffer buffer(&m_picture);
+        m_pictureSize = QImageReader(&buffer, QByteArrayLiteral("svg")).size();
+    }
     update();
 }
 
-bool FigurePlayer::hasPicture() const {
-    return m_renderer->isValid();
-}
-
 void FigurePlayer::paintEvent(QPaintEvent*) {
-    if (!m_renderer->isValid())
+    if (!hasPicture())
         return;
+    // As large as the panel allows, its proportions kept, centred; drawn anew only when that
+    // size changes.
+    const qreal scale = devicePixelRatioF();
+    const QSizeF logical = QSizeF(m_pictureSize).scaled(QSizeF(size()), Qt::KeepAspectRatio);
+    const QSize device(qRound(logical.width() * scale), qRound(logical.height() * scale));
+    if (device.isEmpty())
+        return;
+    if (m_drawn.size() != device || m_drawn.devicePixelRatio() != scale) {
+        QBuffer buffer(&m_picture);
+        QImageReader reader(&buffer, QByteArrayLiteral("svg"));
+        reader.setScaledSize(device);
+        m_drawn = reader.read();
+        m_drawn.setDevicePixelRatio(scale);
+    }
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QSizeF size = m_renderer->defaultSize().scaled(this->size(), Qt::KeepAspectRatio);
-    QRectF target(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
-    m_renderer->render(&painter, target);
+    const QPointF at(std::round((width() * scale - device.width()) / 2) / scale,
+                     std::round((height() * scale - device.height()) / 2) / scale);
+    painter.drawImage(at, m_drawn);
 }
 
 } // namespace platform

@@ -2,9 +2,13 @@
 #include "platform/figure_player.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace {
@@ -34,6 +38,44 @@ TEST(Figures, EveryFigureInUseDrawsAPicture) {
         EXPECT_TRUE(player.hasPicture()) << "frame " << frame;
         EXPECT_GT(inkedPixels(player), 500) << "frame " << frame;
     }
+}
+
+// The player shows what the SVG itself draws, as large as the panel allows, centred, its
+// proportions kept, in device pixels (the test runs at scale 1 and 2). The calculator window's
+// panel is the pictures' own size; the others try the fitting.
+TEST(Figures, ThePanelShowsTheSvgsOwnDrawing) {
+    platform::FigurePlayer player;
+    for (const QSize panel : {QSize(200, 170), QSize(300, 170), QSize(200, 255), QSize(91, 64)})
+        for (int frame : {1, 17, 56}) {
+            player.resize(panel);
+            player.setFrame(frame);
+            const QImage shown = player.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const qreal scale = shown.devicePixelRatio();
+            QImage expected(shown.size(), QImage::Format_RGB32);
+            expected.fill(Qt::white);
+            const QSizeF fitted = QSizeF(200, 170).scaled(QSizeF(panel) * scale, Qt::KeepAspectRatio);
+            const QSize drawn(qRound(fitted.width()), qRound(fitted.height()));
+            {
+                QSvgRenderer renderer(platform::FigurePlayer::framePath(frame));
+                QPainter p(&expected);
+                const QRect picture(QPoint(qRound((expected.width() - drawn.width()) / 2.0),
+                                           qRound((expected.height() - drawn.height()) / 2.0)),
+                                    drawn);
+                p.setClipRect(picture); // a drawing that leaves its picture is cut at its edge
+                renderer.render(&p, picture);
+            }
+            int differing = 0, worst = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
+                    const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                            std::abs(qBlue(a) - qBlue(b))});
+                    differing += d > 0;
+                    worst = std::max(worst, d);
+                }
+            EXPECT_LE(worst, 2) << "frame " << frame << " on " << panel.width() << "x" << panel.height();
+            EXPECT_LE(differing, shown.width() * shown.height() / 100) << "frame " << frame;
+        }
 }
 
 TEST(Figures, AFrameWithoutAPictureShowsTheEmptyPanel) {
