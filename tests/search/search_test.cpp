@@ -286,6 +286,10 @@ TEST(Names, BytesOfNoCharacterShowAsEscapes) {
         {"\xb5\xe7\xc2\xb7\xff.doc", "电路\\xFF.doc"},
         {"\xfe\xfe\xb2\xe2.txt", "\\xFE\\xFE测.txt"}, // a user-defined pair before 测
         {"\x80.txt", "€.txt"},                        // the one GBK byte that is a character
+        // Neither GBK nor GB18030 ends a lead byte left at the end: the readable runs stay as
+        // they are, wherever they lie.
+        {"report.doc\x81", "report.doc\\x81"},
+        {"\xe7\x94\xb5\xe8\xb7\xaf\xe5\x9b\xbe-v2\x81", "电路图-v2\\x81"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(search::displayText(c.raw), c.shown) << c.raw;

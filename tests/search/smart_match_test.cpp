@@ -51,6 +51,20 @@ bool matchesByLetters(const char* text, const std::string& name) {
            m.matchesHaving(name);
 }
 
+// A name of broken UTF-8 is told as such, however its bytes resemble characters, so that the
+// walk reads it another way; its letters are never taken from bytes read as something else.
+TEST(SmartMatch, BrokenTextIsNotReadAsCharacters) {
+    for (const char* name : {"\xe4"
+                             "A\x80.pdf",
+                             "\xe4\xb8"
+                             "A.pdf",
+                             "\xe7\x94", "x\x80y", "\xe4\xb8\xad\xc0\x80"}) {
+        const search::NameLetters found = search::lettersFound(name);
+        EXPECT_FALSE(found.valid) << name;
+        EXPECT_FALSE(found.ascii) << name;
+    }
+}
+
 TEST(SmartMatch, PinyinKeywordsAndWildcards) {
     const struct {
         const char* text;

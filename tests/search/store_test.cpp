@@ -63,18 +63,18 @@ TEST(ProgramStore, ReadsLegacyGbkAndUtf8AndWritesItsOwn) {
 TEST(ProgramStore, TypedExtensionsAreCleanedOrRefused) {
     Store s;
     const std::pair<const char*, const char*> cleaned[] = {
-        {" .pdf ", "pdf"}, {"..doc", "doc"}, {"\u3000TXT\u3000", "TXT"}};
+        {" .pdf ", "pdf"}, {"..doc", "doc"}, {"\u3000TXT\u3000", "TXT"}, {"tar gz", "tar gz"}};
     for (auto [typed, ext] : cleaned) {
         EXPECT_EQ(s.store.registerProgram(typed, "/bin/true"), search::RegisterResult::Written) << typed;
         EXPECT_TRUE(fs::exists(s.folder + "/" + ext + ".txt")) << typed;
     }
-    for (const char* unsafe : {"../evil", "a/b", "a\\b", "/etc/x"})
+    for (const char* unsafe : {"../evil", "a/b", "a\\b", "/etc/x", "a\nb", "a\x1f", "a\x7f"})
         EXPECT_EQ(s.store.registerProgram(unsafe, "/bin/true"), search::RegisterResult::UnsafeExtension)
             << unsafe;
     for (const char* empty : {"", "   ", ".", ".."})
         EXPECT_NE(s.store.registerProgram(empty, "/bin/true"), search::RegisterResult::Written) << empty;
     EXPECT_FALSE(fs::exists(s.dir.path().toStdString() + "/evil.txt"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(s.folder), fs::directory_iterator()), 3);
+    EXPECT_EQ(std::distance(fs::directory_iterator(s.folder), fs::directory_iterator()), 4);
 }
 
 // The list is made of the association files alone, each as registeredProgram reads it: not the
