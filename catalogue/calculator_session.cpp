@@ -5,6 +5,8 @@
 #include "engine/letters.h"
 #include "engine/number_text.h"
 
+#include <cmath>
+
 namespace catalogue {
 
 void CalculatorSession::select(std::string_view nodeText) {
@@ -287,7 +289,8 @@ std::optional<engine::RowValue> CalculatorSession::rowValue(int row) const {
     engine::RowValue v = *value;
     // A row that still shows what the last solve wrote has its value to more digits than it shows.
     if (m_solve && row <= static_cast<int>(m_solve->written.size()) &&
-        m_solve->written[static_cast<std::size_t>(row - 1)] == text)
+        m_solve->written[static_cast<std::size_t>(row - 1)] == text &&
+        std::isfinite(m_state.valueSlots[static_cast<std::size_t>(row)]))
         v.value = m_state.valueSlots[static_cast<std::size_t>(row)];
     return v;
 }
@@ -329,9 +332,10 @@ void CalculatorSession::setLengthUnit(engine::LengthUnit unit) {
         const engine::RowUnit& old = m_state.rowUnits[static_cast<std::size_t>(i - 1)];
         const std::optional<engine::RowUnit> next =
             engine::rowUnitOfKind(m_def->kinds[static_cast<std::size_t>(i - 1)], unit);
+        // A value too large for the new unit keeps its own, so that it still reads as the same value.
         if (std::optional<engine::RowValue> v = rowValue(i); v && next && next->own.symbol != old.own.symbol)
-            shown.emplace_back(
-                i, engine::formatInUnit(v->value, old, next->own.symbol).value_or(m_view.rowText(i)));
+            shown.emplace_back(i, engine::formatInUnit(v->value, old, next->own.symbol)
+                                      .value_or(engine::formatWithUnit(v->value, old)));
     }
     // The slots hold the last request's values in the row's units: they follow.
     for (int i = 1; i <= static_cast<int>(m_state.rowUnits.size()); ++i) {

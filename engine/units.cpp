@@ -434,10 +434,14 @@ std::string formatWithUnit(double value, const RowUnit& row) {
 }
 
 std::optional<std::string> formatInUnit(double value, const RowUnit& row, std::string_view symbol) {
-    for (const Unit& u : unitsOf(row.quantity))
-        if (u.symbol == symbol)
-            return significantText(value * row.own.size / u.size) + std::string(separatorFor(row.quantity)) +
-                   std::string(symbol);
+    for (const Unit& u : unitsOf(row.quantity)) {
+        if (u.symbol != symbol)
+            continue;
+        const double inUnit = value * row.own.size / u.size;
+        if (!std::isfinite(inUnit))
+            return std::nullopt;
+        return significantText(inUnit) + std::string(separatorFor(row.quantity)) + std::string(symbol);
+    }
     return std::nullopt;
 }
 

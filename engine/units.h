@@ -100,7 +100,8 @@ std::string significantText(double value);
 std::string formatWithUnit(double value, const RowUnit& row);
 
 // A value of the row, given in its own unit, written in another unit of its kind ("4.72441 in²");
-// nothing for a unit that is not of the row's kind.
+// nothing for a unit that is not of the row's kind, or when the value lies beyond the range of a
+// double in that unit.
 std::optional<std::string> formatInUnit(double value, const RowUnit& row, std::string_view symbol);
 
 } // namespace engine

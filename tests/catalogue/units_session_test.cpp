@@ -256,6 +256,25 @@ TEST(Units, ARowShownInAnotherUnit) {
     EXPECT_EQ(w.session.otherUnits(4), std::vector<std::string>{}) << "units off";
 }
 
+// A value that another unit cannot hold (beyond the double range) keeps its own unit, and so its
+// value, rather than turning into 0.
+TEST(Units, AValueTooLargeForAnotherUnitKeepsItsOwn) {
+    Window w({true, LengthUnit::Metre});
+    w.session.select("长方形");
+    w.view.setRowText(1, "1e303");
+    w.view.setRowText(2, "1e306");
+    w.view.setRowText(3, "7.5");
+    w.session.setLengthUnit(LengthUnit::Millimetre);
+    EXPECT_EQ(w.texts(), (std::vector<std::string>{"1E+303 m²", "1E+306 m", "7500 mm", ""}));
+
+    w.session.select("容抗");
+    w.view.setRowText(3, "1e300F");
+    w.session.showInUnit(3, "pF");
+    EXPECT_EQ(w.texts()[2], "1e300F");
+    w.session.showInUnit(3, "mF");
+    EXPECT_EQ(w.texts()[2], "1E+303 mF");
+}
+
 // A case kept with units says in which length unit; brought back, it turns them on in it.
 TEST(Units, AKeptCaseRefillsWithItsUnits) {
     std::vector<catalogue::SolvedCase> kept;
