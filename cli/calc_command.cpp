@@ -43,19 +43,31 @@ const catalogue::CatalogueNode* nodeOf(const std::string& typed, const Command* 
     return nullptr;
 }
 
+// strtod's reading of the number a text begins with, in the decimal form alone that the rows
+// read: "0x10" is no 16 there (it reads as 0), so it is no number here. end is where it stops.
+double leadingNumber(const std::string& text, char** end) {
+    const std::size_t start = text.find_first_not_of(" \t+-");
+    if (start != std::string::npos && text.compare(start, 1, "0") == 0 && start + 1 < text.size() &&
+        (text[start + 1] == 'x' || text[start + 1] == 'X')) {
+        *end = const_cast<char*>(text.c_str());
+        return 0;
+    }
+    return std::strtod(text.c_str(), end);
+}
+
 // The number a row shows, when its whole text is one.
 QJsonValue numberOf(const std::string& text) {
     if (text.empty())
         return QJsonValue::Null;
     char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
+    const double value = leadingNumber(text, &end);
     return end && *end == '\0' ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
 }
 
 // With units: the number a row shows and the unit after it ("31.831 Ω": 31.831 and "Ω").
 std::pair<QJsonValue, QJsonValue> numberAndUnit(const std::string& text) {
     char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
+    const double value = leadingNumber(text, &end);
     if (text.empty() || end == text.c_str())
         return {QJsonValue::Null, QJsonValue::Null};
     std::string unit(end);

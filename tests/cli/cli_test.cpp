@@ -554,6 +554,14 @@ TEST(Cli, JsonFaces) {
         refused.out.find(
             "{\"caption\":\"请输入_b\",\"given\":false,\"letter\":\"b\",\"number\":null,\"text\":\"\"}"),
         std::string::npos);
+    // A typed text is a number only as the rows read it: hexadecimal is none.
+    for (const char* units : {"--json", "--units"}) {
+        const std::string typed =
+            cli({"calc", "--json", units, "长方形", "a=0x10", "b=-0X1p4", "d=2.5e1"}).out;
+        EXPECT_NE(typed.find("\"letter\":\"a\",\"number\":null"), std::string::npos) << typed;
+        EXPECT_NE(typed.find("\"letter\":\"b\",\"number\":null"), std::string::npos) << typed;
+        EXPECT_NE(typed.find("\"letter\":\"d\",\"number\":25"), std::string::npos) << typed;
+    }
     CliRun expression = cli({"calc", "--json", "简易计算器", "1/7000000"});
     EXPECT_NE(expression.out.find("\"letter\":\"结果\",\"number\":1.42857e-07,\"text\":\"1.42857E-07\""),
               std::string::npos)
