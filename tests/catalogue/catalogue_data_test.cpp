@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -179,6 +180,22 @@ TEST(Catalogue, NotesTextsJoinLinesWithCrLf) {
 
 // Every entry shows a figure: its own frame, else (the sheets but one, three calculators) the
 // picture of its kind.
+// A power of ten on a sheet is written with its exponent raised: "105帕" for 10⁵ Pa, "3.6×106" for
+// 3.6×10⁶ or "10-5" for 10⁻⁵ would tell a reader another value.
+TEST(Catalogue, SheetsWritePowersOfTenWithTheirExponents) {
+    const std::regex flattened("×10(-|－|[0-9])|10-[0-9]");
+    for (const ReferenceSheet& s : referenceSheets())
+        EXPECT_FALSE(std::regex_search(std::string(s.notes), flattened)) << s.nodeText;
+    const auto notesOf = [](std::string_view node) {
+        for (const ReferenceSheet& s : referenceSheets())
+            if (s.nodeText == node)
+                return std::string(s.notes);
+        return std::string();
+    };
+    EXPECT_NE(notesOf("压力").find("1巴(bar)=10⁵帕(Pa)"), std::string::npos);
+    EXPECT_NE(notesOf("力").find("1达因(dyn)=10⁻⁵牛顿(N)"), std::string::npos);
+}
+
 TEST(Catalogue, FiguresOfTheSheets) {
     for (const ReferenceSheet& s : referenceSheets())
         EXPECT_EQ(s.figureFrame, s.nodeText == "管材最小弯曲半径" ? 43 : 0) << s.nodeText;
