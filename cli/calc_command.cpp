@@ -9,7 +9,10 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -205,6 +208,13 @@ int batch(bool json, const catalogue::UnitsSetting& units, const Command* comman
     for (std::string line; std::getline(std::cin, line);) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        // A NUL would end the text wherever it is read as a string: what follows it would be
+        // dropped without a word, and the request answered as another.
+        if (line.find('\0') != std::string::npos) {
+            std::cerr << "qiaojiang-cli: a request holds a NUL byte: not read\n";
+            worst = kBadRequest;
+            continue;
+        }
         const Request request = requestOfLine(line);
         if (request.node.empty())
             continue;
@@ -213,6 +223,12 @@ int batch(bool json, const catalogue::UnitsSetting& units, const Command* comman
         first = false;
         worst = std::max<int>(worst, solve(request, json, units, command));
         std::cout.flush();
+    }
+    // Standard input that could not be read (closed, a folder, a failing disk) is no empty list
+    // of requests.
+    if (std::ferror(stdin)) {
+        std::cerr << "qiaojiang-cli: the requests could not be read: " << std::strerror(errno) << "\n";
+        return std::max<int>(worst, kRefused);
     }
     return worst;
 }

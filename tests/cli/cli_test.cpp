@@ -611,6 +611,18 @@ TEST(Cli, BatchOfRequests) {
     EXPECT_EQ(lots.code, 0);
     EXPECT_EQ(std::count(lots.out.begin(), lots.out.end(), '\n'), 2000);
     EXPECT_NE(lots.out.find("\"number\":4000000,\"text\":\"4000000.\""), std::string::npos);
+    // A request with a NUL in it is refused, never answered as the text before the NUL.
+    CliRun nul =
+        cliReading({"calc", "--json", "-"}, std::string("长方形 a=3") + '\0' + "7 b=4\n正方形 a=2\n");
+    EXPECT_EQ(nul.code, 2);
+    EXPECT_EQ(nul.out.find("长方形"), std::string::npos) << nul.out;
+    EXPECT_NE(nul.out.find("\"node\":\"正方形\""), std::string::npos);
+    EXPECT_NE(nul.err.find("NUL"), std::string::npos);
+    // Standard input that cannot be read (here a folder) is no empty list of requests.
+    CliRun unread = run({QJ_CLI_PATH, "calc", "-"}, nullptr, "/tmp");
+    EXPECT_EQ(unread.code, 1);
+    EXPECT_NE(unread.err.find("the requests could not be read: Is a directory"), std::string::npos)
+        << unread.err;
 }
 
 // The bash completion offers the commands, the nodes and, after a node, its letters.
