@@ -194,8 +194,15 @@ std::optional<std::string> History::standardFile() {
         return std::nullopt;
     const std::string file = *state + "/qiaojiang/history";
     // Where versions before kept it: brought over on first use, whole or not at all.
-    if (std::optional<std::string> data = base::dataHome())
-        bringOver(*data + "/qiaojiang/history", file);
+    if (std::optional<std::string> data = base::dataHome()) {
+        const std::string old = *data + "/qiaojiang/history";
+        bringOver(old, file);
+        // Not brought over, the new place being one that cannot be written (a full disk, a file
+        // where its folder should be): the cases are read, and kept, where they are until it can.
+        struct stat st;
+        if (lstat(file.c_str(), &st) != 0 && lstat(old.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            return old;
+    }
     return file;
 }
 

@@ -335,6 +335,15 @@ TEST(Cli, History) {
     EXPECT_EQ(cli({"history", "--json", "长方形"}).out.find("units"), std::string::npos);
     EXPECT_EQ(cli({"history", "正方形"}).out,
               "2026-12-18T12:00:00+08:00\t正方形\ta=2in\tF=4 in² a=2 in d=2.828 in\n");
+    // Where the new place cannot be made (a file stands where its folder would), the cases kept
+    // in the old one are still shown.
+    setenv("XDG_STATE_HOME", (root + "/qiaojiang/history").c_str(), 1);
+    mkdir((root + "/old").c_str(), 0700);
+    mkdir((root + "/old/qiaojiang").c_str(), 0700);
+    std::filesystem::copy_file(root + "/state/qiaojiang/history", root + "/old/qiaojiang/history");
+    setenv("XDG_DATA_HOME", (root + "/old").c_str(), 1);
+    EXPECT_EQ(cli({"history", "正方形"}).out,
+              "2026-12-18T12:00:00+08:00\t正方形\ta=2in\tF=4 in² a=2 in d=2.828 in\n");
     unsetenv("XDG_DATA_HOME");
     unsetenv("XDG_STATE_HOME");
     std::filesystem::remove_all(root);
