@@ -43,8 +43,6 @@ int findFilesCommand(const Arguments& given) {
     const std::string here = search::workingFolder().value_or("/");
     for (const std::string& e : given.all("exclude"))
         search::addExcluded(e, here, request.excludedNames, request.excludedPaths);
-    if (request.text.empty())
-        return 0; // an empty text searches nothing
     // Paths are bytes: a line break may be part of a name, so -0 ends each with a NUL instead.
     // They are written as they settle, each batch flushed, so that a script or a pager sees the
     // first ones while the walk goes on.
@@ -65,6 +63,8 @@ int findFilesCommand(const Arguments& given) {
     search::FindOutcome outcome = search::find(request, search::ProgramStore::standard());
     if (outcome.folderMissing)
         return usageError("\"" + outcome.folder + "\" is not a folder", command);
+    if (request.text.empty())
+        return 0; // an empty text searches nothing
     if (outcome.indexMissing) {
         std::cerr << "qiaojiang-cli: the index of " << outcome.folder << " could not be made\n";
         return 1;

@@ -176,7 +176,9 @@ TEST(Cli, UsageErrors) {
                                                {"notes"},
                                                {"frobnicate"},
                                                {"tree", "extra"},
-                                               {"calc", "简易计算器", "1", "2"}}) {
+                                               {"calc", "简易计算器", "1", "2"},
+                                               {"find", "", "/nonexistent/folder"},
+                                               {"find", "--index", "", "/nonexistent/folder"}}) {
         CliRun r = cli(args);
         EXPECT_EQ(r.code, 2);
         EXPECT_EQ(r.out, "");
