@@ -24,10 +24,16 @@ QString qtPath(const std::string& path) {
     return toQString(path);
 }
 
-// A file that is not there yet is made when an option is first set.
+// The options take a few kilobytes; QSettings reads a file whole, so a far larger one (a file
+// put in its place, a damaged disk) would take as much memory as its size, twice over.
+constexpr off_t kSettingsBound = 1024 * 1024;
+
+// A file that is not there yet is made when an option is first set. One that is no regular file,
+// or far larger than any the program writes, is neither read nor replaced.
 bool usable(const std::string& path) {
     struct stat st;
-    return ::stat(path.c_str(), &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode);
+    return ::stat(path.c_str(), &st) != 0 ? errno == ENOENT
+                                          : S_ISREG(st.st_mode) && st.st_size <= kSettingsBound;
 }
 
 // QSettings keeps a file it has read for as long as the file's size and its time, to the

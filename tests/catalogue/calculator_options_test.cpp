@@ -7,6 +7,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <string>
+
 namespace {
 
 // The calculator window's options live in the program's settings file beside the search window's,
@@ -49,6 +52,24 @@ TEST(Options, EachWriteIsReadBackAtOnce) {
         ASSERT_EQ(base::readSetting(file, "calculator/lengthUnit", QString()).toString(), unit)
             << "write " << i;
     }
+}
+
+// A settings file far larger than any the program writes (QSettings would read it whole) is
+// neither read nor replaced.
+TEST(Options, AFileFarTooLargeIsLeftAlone) {
+    QTemporaryDir d;
+    const std::string file = d.path().toStdString() + "/qiaojiang.conf";
+    std::string text = "[calculator]\nunits=true\n";
+    while (text.size() <= 2 * 1024 * 1024)
+        text += ";" + std::string(1000, 'x') + "\n";
+    FILE* f = std::fopen(file.c_str(), "w");
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    EXPECT_FALSE(catalogue::CalculatorOptions(file).units());
+    base::writeSetting(file, "calculator/lengthUnit", QStringLiteral("in"));
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(static_cast<std::size_t>(st.st_size), text.size());
 }
 
 } // namespace
