@@ -8,6 +8,7 @@
 #include "search/store/start_folder.h"
 #include "search/walk/folder_walk.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -49,7 +50,11 @@ int findFilesCommand(const Arguments& given) {
     const char end = given.has("print0") ? '\0' : '\n';
     const bool longForm = given.has("long");
     request.details = longForm;
-    request.onSettled = [end, longForm](std::span<const search::SearchResult> settled) {
+    // Output that cannot be written (a reader gone, with SIGPIPE ignored; a full disk) ends the
+    // walk: nothing would see the rest, and the run fails as it ends.
+    std::atomic<bool> searching{true};
+    request.searching = &searching;
+    request.onSettled = [end, longForm, &searching](std::span<const search::SearchResult> settled) {
         for (const search::SearchResult& r : settled) {
             if (longForm) {
                 const std::string details = search::detailsColumns(r);
@@ -58,7 +63,8 @@ int findFilesCommand(const Arguments& given) {
             std::fwrite(r.path.data(), 1, r.path.size(), stdout);
             std::fputc(end, stdout);
         }
-        std::fflush(stdout);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout))
+            searching = false;
     };
     search::FindOutcome outcome = search::find(request, search::ProgramStore::standard());
     if (outcome.folderMissing)

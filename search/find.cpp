@@ -41,7 +41,8 @@ FindOutcome find(const FindRequest& request, const ProgramStore& store) {
     outcome.folder = withOneSeparator(folder);
     if (request.text.empty())
         return outcome; // an empty text searches nothing
-    std::atomic<bool> searching{true};
+    std::atomic<bool> ownFlag{true};
+    std::atomic<bool>& searching = request.searching ? *request.searching : ownFlag;
     WalkOptions options;
     options.smart = request.smart;
     if (request.all)

@@ -5,6 +5,7 @@
 #include "search/store/program_store.h"
 #include "search/walk/folder_walk.h"
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <span>
@@ -22,6 +23,8 @@ struct FindRequest {
     bool all = false; // every match, not only as many as the window's store holds
     // Told of the results as they settle, in order (see WalkOptions::onSettled).
     std::function<void(std::span<const SearchResult>)> onSettled;
+    // Set to false (by onSettled, say, once its output cannot be written) to end the search early.
+    std::atomic<bool>* searching = nullptr;
     // Answered from the folder's kept index, checked first (built when there is none), not by a
     // walk; the results are the same.
     bool index = false;

@@ -477,6 +477,12 @@ TEST(Cli, FindAllAndACutThatIsSaid) {
     EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 4000);
     EXPECT_EQ(all.err, "共找到  4000 个文件匹配 \"*hit*.*\"\n");
     EXPECT_EQ(all.out.substr(0, capped.out.size()), capped.out) << "the same order";
+    // Output that cannot be written ends the walk at the first batch: nothing would see the rest
+    // (a reader gone while SIGPIPE is ignored, a full disk).
+    CliRun unwritten = cli({"find", "--all", "hit", d.root}, "/dev/full");
+    EXPECT_EQ(unwritten.code, 1);
+    EXPECT_NE(unwritten.err.find("the output could not be written"), std::string::npos) << unwritten.err;
+    EXPECT_EQ(unwritten.err.find("共找到  4000 "), std::string::npos) << unwritten.err;
 }
 
 // --long puts the size in bytes and the time of last change before each path; --type narrows to
