@@ -285,6 +285,7 @@ constexpr Refusal kRefusals[] = {
     {MoveResult::NoSpace, "no space left at the destination", "目标磁盘已满，文件没有移动，仍在原处。"},
     {MoveResult::InUse, "another program has the file open for writing; it stays where it is",
      "文件正被其他程序写入，没有移动，仍在原处。"},
+    {MoveResult::SourceGone, "the file is no longer there", "文件已不在原处（已被删除或改名），没有移动。"},
     {MoveResult::Failed, "the file system refused the move",
      "文件不能移到那里（没有权限，或文件夹不存在），仍在原处。"},
 };
@@ -318,8 +319,14 @@ MoveResult moveFile(const std::string& from, const std::string& to,
     if (from == to)
         return MoveResult::DestinationTaken;
     struct stat st;
-    if (lstat(from.c_str(), &st) != 0)
-        return failure(errno, said);
+    if (lstat(from.c_str(), &st) != 0) {
+        // A document removed or renamed since it was found is not refused by the destination.
+        const int error = errno;
+        if (error != ENOENT && error != ENOTDIR)
+            return failure(error, said);
+        said.error = error;
+        return MoveResult::SourceGone;
+    }
     if (!S_ISREG(st.st_mode))
         return MoveResult::NotRegularFile;
     const int error = placeWithoutReplacing(from, to, steps, false);

@@ -14,6 +14,7 @@ enum class MoveResult {
     NoSpace,          // the destination's file system is full
     Failed,           // any other refusal of the file system (no access, no such folder, ...)
     InUse,            // another program has the file open for writing
+    SourceGone,       // nothing is at the path any more (removed or renamed since it was found)
 };
 
 // What the system said of a refused move, beyond the result.

@@ -397,7 +397,7 @@ TEST(Cli, MoveMovesOrSaysWhy) {
     CliRun missing = cli({"move", root + "/none.txt", root + "/d.txt"});
     EXPECT_EQ(missing.code, 1);
     EXPECT_EQ(missing.err, "qiaojiang-cli: " + root +
-                               "/none.txt: the file system refused the move: No such file or directory\n");
+                               "/none.txt: the file is no longer there: No such file or directory\n");
     CliRun noFolder = cli({"move", root + "/c.txt", root + "/no/such/d.txt"});
     EXPECT_EQ(noFolder.err, "qiaojiang-cli: " + root +
                                 "/c.txt: the file system refused the move: No such file or directory\n");

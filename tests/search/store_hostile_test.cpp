@@ -161,6 +161,8 @@ TEST(HostileMove, RefusalsSayWhy) {
     EXPECT_EQ(search::moveFile(root + "/a.txt", root + std::string("/b\0.txt", 7)),
               search::MoveResult::Failed);
     EXPECT_TRUE(fs::exists(root + "/a.txt"));
+    // Its folder replaced by a file since it was found: gone, the destination not to blame.
+    EXPECT_EQ(search::moveFile(root + "/a.txt/gone.txt", root + "/g.txt"), search::MoveResult::SourceGone);
     EXPECT_EQ(search::moveRefusal(search::MoveResult::SourceChanged),
               "the file changed during the copy; it stays where it is");
 }

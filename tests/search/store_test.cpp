@@ -370,7 +370,7 @@ TEST(Move, RenamesNeverReplaces) {
     EXPECT_EQ(search::moveFile(f.at("a.txt"), f.at("sub/a2.txt")), search::MoveResult::Moved);
     EXPECT_FALSE(fs::exists(f.at("a.txt")));
     EXPECT_EQ(slurp(f.at("sub/a2.txt")), "alpha");
-    EXPECT_EQ(search::moveFile(f.at("missing"), f.at("c.txt")), search::MoveResult::Failed);
+    EXPECT_EQ(search::moveFile(f.at("missing"), f.at("c.txt")), search::MoveResult::SourceGone);
     EXPECT_EQ(search::moveFile(f.at("b.txt"), f.at("no/such/folder/b.txt")), search::MoveResult::Failed);
     EXPECT_EQ(slurp(f.at("b.txt")), "beta");
 }

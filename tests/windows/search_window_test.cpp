@@ -191,6 +191,13 @@ TEST(SearchWindow, RefusedMovesAndSavesAreSaid) {
     EXPECT_TRUE(fs::exists(f.root + "/notes-abc.txt"));
     EXPECT_EQ(f.text("Text1"), QStringLiteral("文件不能移到那里（没有权限，或文件夹不存在），仍在原处。"));
     expectAllTextsFit(f.window.get(), "a refused move");
+    // Removed since the search: said so, not blamed on the destination.
+    fs::remove(f.root + "/notes-abc.txt");
+    f.dialogs.destination = f.root + "/sub/notes.txt";
+    QTest::mouseClick(f.child<QPushButton>("YiDong"), Qt::LeftButton);
+    ASSERT_TRUE(moved.wait(15000));
+    EXPECT_EQ(f.text("Text1"), QStringLiteral("文件已不在原处（已被删除或改名），没有移动。"));
+    expectAllTextsFit(f.window.get(), "a move of a removed file");
 
     // The store's folder cannot be made: a file stands where its parent folder should be.
     std::ofstream(f.root + "/blocker") << "x";
