@@ -462,6 +462,8 @@ void SearchWindow::startSearch() {
     if (text.empty())
         return;
     Timer1.start();
+    // From nought: a search that ends before the first tick took no time worth a tenth.
+    showReport(Text3, elapsedText(0));
     m_pattern = searchPattern(text);
     Label1->setText(base::toQString(std::string(kInstruction)));
     platform::fitText(Label1);

@@ -175,6 +175,11 @@ TEST(SearchWindow, SearchListsOpensAndMoves) {
     QTest::qWait(100);
     EXPECT_TRUE(fs::exists(f.root + "/notes-abc.txt"));
     EXPECT_EQ(list.item(1).text(), QStringLiteral("notes-abc.txt"));
+
+    // A search over before the clock's first tick shows its own time, not what the box held.
+    ASSERT_EQ(f.text("Text3"), QStringLiteral("你选择的是pdf文件"));
+    f.search(QStringLiteral("abc"));
+    EXPECT_TRUE(f.text("Text3").startsWith(QStringLiteral("用时_"))) << f.text("Text3").toStdString();
 }
 
 // A move or a save the file system refuses is said in the status line: the file stays, and
