@@ -148,11 +148,17 @@ void ResultModel::fillDetails(std::span<const SearchResult> read) {
             index(static_cast<int>(m_order.size()) - 1, static_cast<int>(ResultColumn::Modified)));
 }
 
-bool ResultModel::follow(int row, const std::string& from, const std::string& to) {
-    if (row < 0 || row >= static_cast<int>(m_order.size()) ||
-        !followMove(m_results[m_order[static_cast<std::size_t>(row)]], from, to))
+bool ResultModel::follow(const std::string& from, const std::string& to) {
+    const auto found = std::find_if(m_results.begin(), m_results.end(),
+                                    [&](const SearchResult& r) { return r.path == from; });
+    if (found == m_results.end() || !followMove(*found, from, to))
         return false;
-    emit dataChanged(index(row, 0), index(row, kResultColumns - 1));
+    const auto line =
+        std::find(m_order.begin(), m_order.end(), static_cast<std::size_t>(found - m_results.begin()));
+    if (line != m_order.end()) {
+        const int row = static_cast<int>(line - m_order.begin());
+        emit dataChanged(index(row, 0), index(row, kResultColumns - 1));
+    }
     return true;
 }
 

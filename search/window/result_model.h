@@ -46,8 +46,10 @@ public:
     // Sizes and times read since for the results as they were (`read` is results() as it was
     // then, with them filled in): each is taken where the result is still that path and lacks them.
     void fillDetails(std::span<const SearchResult> read);
-    // The line's result follows its file moved from `from` to `to`; false when it is not that file.
-    bool follow(int row, const std::string& from, const std::string& to);
+    // The result of the file moved from `from` follows it to `to`, wherever its line has gone
+    // meanwhile (the list sorted anew or a kind chosen while the file moved); false when no
+    // result is that file.
+    bool follow(const std::string& from, const std::string& to);
 
     FileType type() const { return m_type; }
     void setType(FileType type);

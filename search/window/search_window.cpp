@@ -804,10 +804,10 @@ void SearchWindow::moveSelected() {
     YiDong->setEnabled(false);
     if (m_mover.joinable())
         m_mover.join();
-    m_mover = std::thread([this, from, destination = *to, row] {
+    m_mover = std::thread([this, from, destination = *to] {
         const MoveResult result = moveFile(from, destination);
         QMetaObject::invokeMethod(
-            this, [this, from, destination, row, result] { moveDone(from, destination, row, result); },
+            this, [this, from, destination, result] { moveDone(from, destination, result); },
             Qt::QueuedConnection);
     });
 }
@@ -828,16 +828,16 @@ void SearchWindow::moveSeveral(const std::vector<int>& rows) {
     YiDong->setEnabled(false);
     if (m_mover.joinable())
         m_mover.join();
-    m_mover = std::thread([this, documents = std::move(documents), folder = *folder, rows] {
+    m_mover = std::thread([this, documents = std::move(documents), folder = *folder] {
         std::vector<ManyMoved> moves = moveIntoFolder(documents, folder);
         QMetaObject::invokeMethod(
             this,
-            [this, moves = std::move(moves), folder, rows] {
+            [this, moves = std::move(moves), folder] {
                 m_moving = false;
                 YiDong->setEnabled(true);
                 for (std::size_t i = 0; i < moves.size(); ++i)
                     if (moves[i].result == MoveResult::Moved)
-                        m_results->follow(rows[i], moves[i].from, moves[i].to);
+                        m_results->follow(moves[i].from, moves[i].to);
                 showReport(Text1, manyMovedReport(moves, displayPath(folder)));
                 emit moveFinished();
             },
@@ -845,7 +845,7 @@ void SearchWindow::moveSeveral(const std::vector<int>& rows) {
     });
 }
 
-void SearchWindow::moveDone(const std::string& from, const std::string& to, int row, MoveResult result) {
+void SearchWindow::moveDone(const std::string& from, const std::string& to, MoveResult result) {
     m_moving = false;
     YiDong->setEnabled(true);
     // A refused move is said, or the user would take the file for moved.
@@ -853,7 +853,7 @@ void SearchWindow::moveDone(const std::string& from, const std::string& to, int 
         showReport(Text1, std::string(refusal));
     // The entry follows the file, so that a click opens it where it now is.
     if (result == MoveResult::Moved)
-        m_results->follow(row, from, to);
+        m_results->follow(from, to);
     emit moveFinished();
 }
 

@@ -140,7 +140,7 @@ private:
     void moveSeveral(const std::vector<int>& rows);
     std::vector<int> chosenRows(int row) const;
     void openChosen(int row);
-    void moveDone(const std::string& from, const std::string& to, int row, MoveResult result);
+    void moveDone(const std::string& from, const std::string& to, MoveResult result);
     void saveDefaultFolder();
     void driveChanged(int index);
     void folderChanged();

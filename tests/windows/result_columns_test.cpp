@@ -49,8 +49,9 @@ struct QuietLauncher : search::Launcher {
 struct NoDialogs : search::SearchDialogs {
     std::optional<std::string> askExtension() override { return std::nullopt; }
     std::optional<std::string> chooseProgram() override { return std::nullopt; }
-    std::optional<std::string> chooseMoveDestination(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> chooseMoveDestination(const std::string&) override { return destination; }
     void refuseExtension(const std::string&) override {}
+    std::optional<std::string> destination;
     std::optional<std::string> folder;
     std::vector<std::size_t> askedToOpen;
     bool openMany = false;
@@ -355,6 +356,30 @@ TEST(ResultColumns, SeveralChosenAreMovedIntoOneFolder) {
         << report.toStdString();
     EXPECT_EQ(lines.item(0).toolTip(), QString::fromStdString(into + "/b-轴承.pdf")) << "the line follows";
     EXPECT_EQ(lines.item(3).toolTip(), QString::fromStdString(c.root + "/a/轴承.dxf"));
+}
+
+// The list sorted anew while a document moves: the moved one's line still follows it, wherever
+// the line has gone.
+TEST(ResultColumns, AMovedLineFollowsItsDocumentAfterASortDuringTheMove) {
+    Columns c;
+    QTemporaryDir elsewhere;
+    const std::string to = elsewhere.path().toStdString() + "/b-归档.pdf";
+    c.dialogs.destination = to;
+    c.search(QStringLiteral("轴承"));
+    ResultLines lines{c.list()};
+    ASSERT_EQ(lines.count(), 4);
+    lines.setCurrentRow(0);
+    ASSERT_EQ(lines.item(0).text(), QStringLiteral("b-轴承.pdf"));
+    QSignalSpy moved(c.window.get(), &search::SearchWindow::moveFinished);
+    QTest::mouseClick(c.child<QPushButton>("YiDong"), Qt::LeftButton);
+    // The move's end is handed to the window only once events are taken again: sorted before it.
+    c.list()->sortByColumn(0, Qt::DescendingOrder);
+    ASSERT_EQ(lines.item(3).text(), QStringLiteral("b-轴承.pdf"));
+    ASSERT_TRUE(moved.wait(10000));
+    ASSERT_TRUE(fs::exists(to));
+    EXPECT_EQ(lines.item(3).toolTip(), QString::fromStdString(to));
+    EXPECT_EQ(lines.item(3).text(), QStringLiteral("b-归档.pdf"));
+    EXPECT_EQ(lines.item(0).toolTip(), QString::fromStdString(c.root + "/a/轴承.dxf")) << "the others stay";
 }
 
 } // namespace
