@@ -242,6 +242,10 @@ std::optional<std::string> ProgramStore::defaultFolder() const {
     return pathLine(readFirstLine(m_folder + "/" + *file));
 }
 
+bool ProgramStore::keepsAsLine(const std::string& path) {
+    return pathLine(path).has_value();
+}
+
 bool ProgramStore::saveDefaultFolder(const std::string& folder) const {
     if (!pathLine(folder) || !ensureFolder())
         return false;

@@ -40,6 +40,8 @@ inline constexpr const char* kUnsafeExtensionText = "文件后缀名中不能有
 inline constexpr const char* kNoStoreText = "没有用户主文件夹：默认搜索路径和打开程序都不能保存。";
 inline constexpr const char* kProgramNotSaved = "打开程序没有保存：文件夹不能写入，或磁盘已满。";
 inline constexpr const char* kDefaultFolderNotSaved = "默认搜索路径没有保存：文件夹不能写入，或磁盘已满。";
+inline constexpr const char* kDefaultFolderNameNotSaved =
+    "默认搜索路径没有保存：文件夹名中有换行或其他控制字符。";
 
 // The folder of one-line files beside the program: one association file per extension
 // ("<ext>.txt": the program that opens such documents) and the default-folder file MRLJ.txt.
@@ -81,6 +83,8 @@ public:
     // The saved default folder, as the folder picker showed it.
     std::optional<std::string> defaultFolder() const;
     bool saveDefaultFolder(const std::string& folder) const;
+    // Whether a path can be kept as a stored line: it holds no line break or other control character.
+    static bool keepsAsLine(const std::string& path);
 
     // The extension a typed text registers, or nothing when it cannot be registered.
     static std::optional<std::string> cleanExtension(const std::string& typed);

@@ -449,7 +449,12 @@ void SearchWindow::folderChanged() {
 }
 
 void SearchWindow::saveDefaultFolder() {
-    // A full disk or a folder that cannot be written: said, since nothing else shows it.
+    // A name the one-line file cannot hold, a full disk or a folder that cannot be written: said,
+    // since nothing else shows it.
+    if (!ProgramStore::keepsAsLine(Dir1->folder())) {
+        showReport(Text1, kDefaultFolderNameNotSaved);
+        return;
+    }
     if (!m_store.saveDefaultFolder(Dir1->folder()))
         showReport(Text1, m_store.available() ? kDefaultFolderNotSaved : kNoStoreText);
 }

@@ -243,6 +243,16 @@ TEST(SearchWindow, SaveWritesThePickedFolder) {
     f.store.saveDefaultFolder(f.root + "/sub");
     f.window->show();
     EXPECT_EQ(f.window->startFolder(), f.root + "/sub/");
+
+    // A folder whose name holds a line break cannot be kept in the one-line file: said so, and
+    // the saved one stays.
+    const std::string twoLines = f.root + "/two\nlines";
+    fs::create_directory(twoLines);
+    f.window->startAt(twoLines);
+    QTest::mouseClick(f.child<QPushButton>("Command1"), Qt::LeftButton);
+    EXPECT_EQ(f.store.defaultFolder(), f.root + "/sub");
+    EXPECT_EQ(f.text("Text1"), QString::fromUtf8(search::kDefaultFolderNameNotSaved));
+    expectAllTextsFit(f.window.get(), "a folder name that cannot be saved");
 }
 
 } // namespace
