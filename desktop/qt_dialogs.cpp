@@ -114,7 +114,8 @@ std::optional<std::string> QtDialogs::chooseMoveFolder(const std::string& first)
     dialog.setObjectName(QStringLiteral("moveFolderDialog"));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-    dialog.setDirectory(base::toQString(shown.substr(0, shown.size() - name.size())));
+    // On the document's folder, or the nearest folder above it that the dialog can list.
+    dialog.setDirectory(base::toQString(search::dialogStart(first).folder));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty() ||
         dialog.selectedFiles().front().isEmpty())
         return std::nullopt;
@@ -133,22 +134,25 @@ bool QtDialogs::confirmOpenMany(std::size_t count) {
 std::optional<std::string> QtDialogs::chooseMoveDestination(const std::string& from) {
     // The dialog opens on the document's folder with its name in the name box, only the name
     // without its extension selected: typing replaces that part, so a typed word renames the
-    // document in its folder and keeps its type, as in a desktop save dialog.
-    const std::string shown = search::displayPath(from);
-    const std::size_t slash = shown.rfind('/');
-    const std::string name = shown.substr(slash + 1);
+    // document in its folder and keeps its type, as in a desktop save dialog. A folder whose name
+    // the dialog cannot list is named in the box, before the name.
+    const search::DialogStart start = search::dialogStart(from);
+    const std::size_t slash = start.rest.rfind('/');
+    const std::string name = slash == std::string::npos ? start.rest : start.rest.substr(slash + 1);
     QFileDialog dialog(m_parent);
     dialog.setObjectName(QStringLiteral("moveDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
-    dialog.setDirectory(base::toQString(shown.substr(0, slash + 1)));
-    dialog.selectFile(base::toQString(name));
+    dialog.setDirectory(base::toQString(start.folder));
+    dialog.selectFile(base::toQString(start.rest));
     if (auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        const qsizetype folders =
+            base::toQString(start.rest.substr(0, start.rest.size() - name.size())).size();
         const qsizetype stem = base::toQString(search::fileStem(name)).size();
         // Once the dialog is up: showing it selects the whole name.
-        QTimer::singleShot(0, nameBox, [nameBox, stem] {
+        QTimer::singleShot(0, nameBox, [nameBox, folders, stem] {
             nameBox->setFocus();
-            nameBox->setSelection(0, static_cast<int>(stem));
+            nameBox->setSelection(static_cast<int>(folders), static_cast<int>(stem));
         });
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -49,4 +49,15 @@ std::string destinationBytes(const std::string& chosen, const std::string& from)
     return out;
 }
 
+DialogStart dialogStart(const std::string& document) {
+    const std::string_view path(document);
+    const std::size_t slash = path.rfind('/');
+    std::size_t cut = slash == std::string_view::npos ? 0 : slash + 1;
+    while (cut > 1 && !isValidUtf8(path.substr(0, cut))) {
+        const std::size_t above = path.rfind('/', cut - 2);
+        cut = above == std::string_view::npos ? 0 : above + 1;
+    }
+    return DialogStart{document.substr(0, cut), displayPath(path.substr(cut))};
+}
+
 } // namespace search

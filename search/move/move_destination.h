@@ -12,4 +12,15 @@ namespace search {
 // chosen (a UTF-8 folder beside a GBK one of the same legible name) is taken as chosen.
 std::string destinationBytes(const std::string& chosen, const std::string& from);
 
+// Where a file dialog opens for a document. A dialog lists only folders it can name, and one whose
+// name is not UTF-8 it cannot: it opens on the deepest folder of the document's way that it can
+// list (the document's own folder when that is UTF-8), and the rest of the document's path, as it
+// is shown, goes into its name box, so that the dialog accepted as it came names the document
+// itself (see destinationBytes), never a file in another folder.
+struct DialogStart {
+    std::string folder; // as the file system's bytes, ending with '/'
+    std::string rest;   // legible: the folders below `folder`, each followed by '/', and the name
+};
+DialogStart dialogStart(const std::string& document);
+
 } // namespace search

@@ -467,6 +467,26 @@ TEST(HostileMove, DestinationsInFoldersWithGbkNamesKeepTheirBytes) {
     EXPECT_EQ(search::destinationBytes(root + "/电路/新.doc", inGbk), root + "/\xb5\xe7\xc2\xb7/新.doc");
 }
 
+// The move dialog opens on the deepest folder it can list; accepted as it came, it names the
+// document itself.
+TEST(HostileMove, TheDialogStartsWhereItCanListAndNamesTheDocument) {
+    const struct {
+        std::string document, folder, rest;
+    } cases[] = {
+        {"/srv/a/测试.doc", "/srv/a/", "测试.doc"},
+        {"/srv/a/\xb2\xe2\xca\xd4.doc", "/srv/a/", "测试.doc"},
+        {"/srv/\xb5\xe7\xc2\xb7/测试.doc", "/srv/", "电路/测试.doc"},
+        {"/srv/bad\xff/x/\xfe.txt", "/srv/", "bad\\xFF/x/\\xFE.txt"},
+        {"/\xff/a.txt", "/", "\\xFF/a.txt"},
+    };
+    for (const auto& c : cases) {
+        const search::DialogStart start = search::dialogStart(c.document);
+        EXPECT_EQ(start.folder, c.folder) << c.rest;
+        EXPECT_EQ(start.rest, c.rest) << c.folder;
+        EXPECT_EQ(search::destinationBytes(start.folder + start.rest, c.document), c.document) << c.rest;
+    }
+}
+
 } // namespace
 
 // The folders left out come back byte for byte, whatever bytes their names hold (a name in GBK,

@@ -897,6 +897,40 @@ TEST(SearchWindowMoves, ATypedNameRenamesInPlaceAndKeepsTheType) {
     EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), report);
 }
 
+// A document in a folder whose name the dialog cannot list (GBK): the dialog opens above it with
+// that folder in the name box, so that a typed word renames the document where it is, and the
+// dialog accepted as it came moves nothing (it never lands in another folder).
+TEST(SearchWindowMoves, InAFolderTheDialogCannotListTheNameBoxNamesIt) {
+    Fixture f;
+    const std::string gbk = f.root + "/\xb5\xe7\xc2\xb7"; // 电路 in GBK
+    fs::create_directory(gbk);
+    std::ofstream(gbk + "/archive3.tar.gz") << "archive";
+    platform::QtDialogs dialogs;
+    search::SearchWindow window(f.store, f.launcher, dialogs);
+    dialogs.setParent(&window);
+    window.show();
+    auto* text = window.findChild<QLineEdit*>(QStringLiteral("查询"));
+    QSignalSpy done(&window, &search::SearchWindow::searchFinished);
+    text->setText(QStringLiteral("archive3"));
+    QTest::keyClick(text, Qt::Key_Return);
+    ASSERT_TRUE(done.wait(15000));
+    ResultLines list{window.findChild<QAbstractItemView*>(QStringLiteral("List1"))};
+    ASSERT_EQ(list.count(), 1);
+    list.setCurrentRow(0);
+    auto* move = window.findChild<QPushButton*>(QStringLiteral("YiDong"));
+    QSignalSpy moved(&window, &search::SearchWindow::moveFinished);
+    answerMoveDialog(QStringLiteral("电路/archive3.tar.gz"), QStringLiteral("archive3"), QStringLiteral(""));
+    QTest::mouseClick(move, Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_EQ(slurp(gbk + "/archive3.tar.gz"), "archive") << "accepted as it came: nothing moves";
+    answerMoveDialog(QStringLiteral("电路/archive3.tar.gz"), QStringLiteral("archive3"),
+                     QStringLiteral("(3)"));
+    QTest::mouseClick(move, Qt::LeftButton);
+    ASSERT_TRUE(moved.wait(15000));
+    EXPECT_EQ(slurp(gbk + "/(3).tar.gz"), "archive");
+    EXPECT_FALSE(fs::exists(gbk + "/archive3.tar.gz"));
+}
+
 } // namespace
 
 // 即时 is off by default and remembered; on, each change of the text lists what the index of the
