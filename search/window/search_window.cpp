@@ -801,6 +801,7 @@ void SearchWindow::moveSelected() {
     // A taken destination is said, like every other move that is refused.
     if (exists(*to)) {
         showReport(Text1, std::string(moveRefusalText(MoveResult::DestinationTaken)));
+        m_moveRefusal = m_lastReport;
         return;
     }
     // A move across file systems copies the file: off the window's thread, which it outlives not
@@ -853,9 +854,14 @@ void SearchWindow::moveSeveral(const std::vector<int>& rows) {
 void SearchWindow::moveDone(const std::string& from, const std::string& to, MoveResult result) {
     m_moving = false;
     YiDong->setEnabled(true);
-    // A refused move is said, or the user would take the file for moved.
-    if (const std::string_view refusal = moveRefusalText(result); !refusal.empty())
+    // A refused move is said, or the user would take the file for moved; a move made takes back
+    // what was said of the last one refused.
+    if (const std::string_view refusal = moveRefusalText(result); !refusal.empty()) {
         showReport(Text1, std::string(refusal));
+        m_moveRefusal = m_lastReport;
+    } else if (!m_moveRefusal.isEmpty() && m_lastReport == m_moveRefusal) {
+        showReport(Text1, "");
+    }
     // The entry follows the file, so that a click opens it where it now is.
     if (result == MoveResult::Moved)
         m_results->follow(from, to);

@@ -197,6 +197,7 @@ private:
     bool m_toldNoStore = false;
     std::uint64_t m_activation = 0; // each showing of the window, for answers that come late
     QString m_lastReport;           // what the status line held before it showed the folder of a line
+    QString m_moveRefusal;          // the refusal of the last move, while the status line says it
     BackgroundSearch m_search;
     std::thread m_mover;
 };

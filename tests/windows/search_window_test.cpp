@@ -203,6 +203,12 @@ TEST(SearchWindow, RefusedMovesAndSavesAreSaid) {
     ASSERT_TRUE(moved.wait(15000));
     EXPECT_EQ(f.text("Text1"), QStringLiteral("文件已不在原处（已被删除或改名），没有移动。"));
     expectAllTextsFit(f.window.get(), "a move of a removed file");
+    // Back again, and moved: the refusal of the last try is no longer said.
+    std::ofstream(f.root + "/notes-abc.txt") << "x";
+    QTest::mouseClick(f.child<QPushButton>("YiDong"), Qt::LeftButton);
+    ASSERT_TRUE(moved.wait(15000));
+    EXPECT_TRUE(fs::exists(f.root + "/sub/notes.txt"));
+    EXPECT_EQ(f.text("Text1"), QString());
 
     // The store's folder cannot be made: a file stands where its parent folder should be.
     std::ofstream(f.root + "/blocker") << "x";
