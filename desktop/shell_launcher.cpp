@@ -49,6 +49,7 @@ namespace {
 struct ShowRequest {
     ShellLauncher* launcher;
     std::string folder;
+    std::function<void()> failed;
 };
 
 void shown(GObject* source, GAsyncResult* result, gpointer data) {
@@ -61,23 +62,26 @@ void shown(GObject* source, GAsyncResult* result, gpointer data) {
     }
     g_error_free(error);
     // No file manager answered: the folder itself, with the default handler.
-    request->launcher->openWithDefault(request->folder);
+    if (!request->launcher->openWithDefault(request->folder) && request->failed)
+        request->failed();
 }
 
 } // namespace
 
-void ShellLauncher::showInFolder(const std::string& path) {
-    if (hasNul(path))
-        return;
+void ShellLauncher::showInFolder(const std::string& path, std::function<void()> failed) {
     const std::size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    if (!gio::calls())
+    if (hasNul(path) || !gio::calls()) {
+        if (failed)
+            failed();
         return;
+    }
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (!bus) {
         g_error_free(error);
-        openWithDefault(folder);
+        if (!openWithDefault(folder) && failed)
+            failed();
         return;
     }
     const std::string uri = search::fileUri(path);
@@ -87,7 +91,7 @@ void ShellLauncher::showInFolder(const std::string& path) {
     g_dbus_connection_call(bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
                            "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(ass)", &uris, ""),
                            nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, shown,
-                           new ShowRequest{this, std::move(folder)});
+                           new ShowRequest{this, std::move(folder), std::move(failed)});
     g_object_unref(bus);
 }
 

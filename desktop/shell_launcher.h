@@ -14,7 +14,7 @@ class ShellLauncher : public search::Launcher {
 public:
     bool openWithDefault(const std::string& path) override;
     bool startProgram(const std::string& program, const std::string& path) override;
-    void showInFolder(const std::string& path) override;
+    void showInFolder(const std::string& path, std::function<void()> failed) override;
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace search {
@@ -12,8 +13,8 @@ public:
     virtual bool openWithDefault(const std::string& path) = 0;
     virtual bool startProgram(const std::string& program, const std::string& path) = 0;
     // Shows the document in the desktop's file manager, selected in its folder, or else opens
-    // the folder; nothing is waited for.
-    virtual void showInFolder(const std::string& path) = 0;
+    // the folder; nothing is waited for. `failed` is called, later, where neither could be done.
+    virtual void showInFolder(const std::string& path, std::function<void()> failed) = 0;
 };
 
 } // namespace search

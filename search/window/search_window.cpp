@@ -571,7 +571,10 @@ void SearchWindow::resultMenu(const QPoint& at) {
     menu.addAction(QString::fromUtf8(kOpenAction), this, [this, row] { openChosen(row); });
     menu.addAction(QString::fromUtf8(kShowInFolderAction), this, [this, row] {
         if (const SearchResult* r = m_results->at(row))
-            m_launcher.showInFolder(r->path);
+            m_launcher.showInFolder(r->path, [window = QPointer<SearchWindow>(this)] {
+                if (window)
+                    window->showReport(window->Text1, std::string(kOpenFailed));
+            });
     });
     addOpenWith(menu, row);
     menu.addAction(QString::fromUtf8(kCopyPathAction), this, [this, row] { copyPath(row); });

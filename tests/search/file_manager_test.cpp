@@ -84,9 +84,10 @@ struct FakeFileManager {
 
 struct RecordingShellLauncher : platform::ShellLauncher {
     std::vector<std::string> opened;
+    bool handlerThere = true;
     bool openWithDefault(const std::string& path) override {
         opened.push_back(path);
-        return true;
+        return handlerThere;
     }
 };
 
@@ -104,21 +105,34 @@ TEST(ShowInFolder, AsksTheFileManagerElseOpensTheFolder) {
     ASSERT_NE(bus, nullptr) << (error ? error->message : "");
     RecordingShellLauncher launcher;
 
-    // No file manager yet: the folder is opened instead.
-    launcher.showInFolder("/srv/文档/a b.pdf");
+    // No file manager yet: the folder is opened instead; where nothing opens it either, that is
+    // said, once.
+    int failures = 0;
+    launcher.showInFolder("/srv/文档/a b.pdf", [&] { ++failures; });
     spinUntil([&] { return !launcher.opened.empty(); });
     ASSERT_EQ(launcher.opened.size(), 1u);
     EXPECT_EQ(launcher.opened[0], "/srv/文档");
+    EXPECT_EQ(failures, 0);
+    launcher.handlerThere = false;
+    launcher.showInFolder("/srv/b.pdf", [&] { ++failures; });
+    spinUntil([&] { return failures > 0; });
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(launcher.opened.back(), "/srv");
+    launcher.showInFolder(std::string("/srv/a\0b.pdf", 12), [&] { ++failures; });
+    EXPECT_EQ(failures, 2) << "a path holding a NUL is refused at once";
+    launcher.handlerThere = true;
+    launcher.opened.clear();
 
     FakeFileManager fake;
     fake.serve(bus);
     spinUntil([] { return false; }); // let the name be taken
     const std::string gbk = "/srv/\xb5\xe7\xc2\xb7.doc";
-    launcher.showInFolder(gbk);
+    launcher.showInFolder(gbk, [&] { ++failures; });
     spinUntil([&] { return !fake.shown.empty(); });
     ASSERT_EQ(fake.shown.size(), 1u);
     EXPECT_EQ(fake.shown[0], "file:///srv/%B5%E7%C2%B7.doc") << "the exact bytes, as a file URI";
-    EXPECT_EQ(launcher.opened.size(), 1u) << "the file manager answered: no folder opened";
+    EXPECT_TRUE(launcher.opened.empty()) << "the file manager answered: no folder opened";
+    EXPECT_EQ(failures, 2);
     fake.stop();
     g_object_unref(bus);
 }

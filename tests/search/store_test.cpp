@@ -334,7 +334,7 @@ TEST(Opening, ANameWithoutAnExtensionOpensWithTheDefaultHandler) {
             calls.push_back(program + " " + path);
             return true;
         }
-        void showInFolder(const std::string&) override {}
+        void showInFolder(const std::string&, std::function<void()>) override {}
     } launcher;
     Store s;
     s.put(".txt", "/usr/bin/never\r\n");

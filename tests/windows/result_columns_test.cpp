@@ -43,7 +43,7 @@ struct QuietLauncher : search::Launcher {
         return true;
     }
     bool startProgram(const std::string&, const std::string&) override { return true; }
-    void showInFolder(const std::string&) override {}
+    void showInFolder(const std::string&, std::function<void()>) override {}
 };
 
 struct NoDialogs : search::SearchDialogs {

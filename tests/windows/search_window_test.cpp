@@ -59,7 +59,12 @@ struct RecordingLauncher : search::Launcher {
         opened.push_back(program + " " + path);
         return true;
     }
-    void showInFolder(const std::string& path) override { opened.push_back("show " + path); }
+    bool showFails = false; // no file manager, and no default handler for folders
+    void showInFolder(const std::string& path, std::function<void()> failed) override {
+        opened.push_back("show " + path);
+        if (showFails)
+            failed();
+    }
 };
 
 struct Dialogs : search::SearchDialogs {
@@ -597,6 +602,11 @@ TEST(SearchWindowActs, TooltipStatusMenuAndDrag) {
     chooseInMenu(QStringLiteral("打开所在文件夹"));
     emit list.view->customContextMenuRequested(at);
     EXPECT_EQ(f.launcher.opened.back(), "show " + path.toStdString());
+    f.launcher.showFails = true;
+    chooseInMenu(QStringLiteral("打开所在文件夹"));
+    emit list.view->customContextMenuRequested(at);
+    EXPECT_EQ(f.text("Text1"), QStringLiteral("程序打开错误！")) << "a folder nothing could show is said so";
+    f.launcher.showFails = false;
     chooseInMenu(QStringLiteral("打开"));
     emit list.view->customContextMenuRequested(at);
     EXPECT_EQ(f.launcher.opened.back(), "default " + path.toStdString());
