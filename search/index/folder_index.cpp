@@ -1,11 +1,12 @@
 #include "search/index/folder_index.h"
 
+#include "search/index/kept_mapping.h"
+
 #include "base/cores.h"
 #include "search/match/file_names.h"
 #include "search/match/name_match.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,10 +17,7 @@
 
 namespace search {
 
-FolderIndex::~FolderIndex() {
-    if (m_mapping)
-        munmap(m_mapping, m_size);
-}
+FolderIndex::~FolderIndex() = default;
 
 bool FolderIndex::take(std::string_view folder, IndexFault* fault, LaterChecks* later) {
     const IndexFault f = m_view.open(m_data, m_size, folder, later);
@@ -75,15 +73,13 @@ std::shared_ptr<const FolderIndex> FolderIndex::map(const std::string& file, std
         close(fd);
         return nullptr;
     }
-    const auto size = static_cast<std::size_t>(st.st_size);
-    void* mapping = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    close(fd);
-    if (mapping == MAP_FAILED)
+    std::unique_ptr<KeptMapping> kept = KeptMapping::of(fd, static_cast<std::size_t>(st.st_size));
+    if (!kept)
         return nullptr;
     std::shared_ptr<FolderIndex> index(new FolderIndex);
-    index->m_mapping = mapping;
-    index->m_data = static_cast<const unsigned char*>(mapping);
-    index->m_size = size;
+    index->m_data = kept->data();
+    index->m_size = kept->size();
+    index->m_kept = std::move(kept);
     if (!index->take(folder, fault, later))
         return nullptr;
     if (later)

@@ -20,6 +20,8 @@
 
 namespace search {
 
+class KeptMapping;
+
 class FolderIndex {
 public:
     FolderIndex(const FolderIndex&) = delete;
@@ -32,7 +34,8 @@ public:
     // The index in bytes that IndexWriter::finish gave in this process (buildIndex, checkIndex),
     // taken without checking them again.
     static std::shared_ptr<const FolderIndex> fromWritten(std::vector<unsigned char> bytes);
-    // The index kept in a file, mapped; nothing when there is none, or it is not a regular file of
+    // The index kept in a file, mapped and kept whole while it is used, whatever is done to the
+    // file meanwhile (KeptMapping); nothing when there is none, or it is not a regular file of
     // this user's, or no index of `folder`. With `later`, a large one's names and checksum are
     // checked there, as IndexView::open says, while it is put to a first use.
     static std::shared_ptr<const FolderIndex> map(const std::string& file, std::string_view folder,
@@ -65,7 +68,7 @@ private:
     void survey();
 
     std::vector<unsigned char> m_owned;
-    void* m_mapping = nullptr;
+    std::unique_ptr<KeptMapping> m_kept;
     const unsigned char* m_data = nullptr;
     std::size_t m_size = 0;
     IndexView m_view;

@@ -738,6 +738,39 @@ TEST_F(IndexTest, AKeptIndexThatCannotBeTrustedIsBuiltAgain) {
     EXPECT_FALSE(fs::is_symlink(file));
 }
 
+// A kept index in use reads the same to its end whatever is done to its file meanwhile: cut short
+// (which ends a reader of a plain mapping with SIGBUS) or written over in place.
+TEST_F(IndexTest, AKeptIndexInUseKeepsItsBytesWhenItsFileIsCutOrWritten) {
+    addTree();
+    QTemporaryDir cache;
+    const std::string store = cache.path().toStdString() + "/index";
+    std::atomic<bool> going{true};
+    ASSERT_TRUE(search::freshIndex(root, going, store).saved);
+    const std::string file = search::indexFile(store, root);
+    for (const bool cut : {true, false}) {
+        const char* what = cut ? "cut" : "written over";
+        std::shared_ptr<const search::FolderIndex> kept = search::loadIndex(store, root);
+        ASSERT_TRUE(kept) << what;
+        const std::string before(kept->bytes());
+        const Answer answer = fromIndex(*kept, kSearches[0]);
+        // Another thread's descriptor: the file system tells it from the index's own.
+        std::thread([&] {
+            if (cut) {
+                EXPECT_EQ(truncate(file.c_str(), 0), 0);
+                return;
+            }
+            const int fd = open(file.c_str(), O_WRONLY | O_CLOEXEC);
+            const std::string zeros(before.size(), '\0');
+            EXPECT_EQ(pwrite(fd, zeros.data(), zeros.size(), 0), static_cast<ssize_t>(zeros.size()));
+            close(fd);
+        }).join();
+        EXPECT_EQ(std::string(kept->bytes()), before) << what;
+        EXPECT_EQ(fromIndex(*kept, kSearches[0]), answer) << what;
+        kept.reset();
+        EXPECT_TRUE(search::freshIndex(root, going, store).built) << what << ": the file holds no index now";
+    }
+}
+
 // What is written so far is a whole index of the folders written so far, those still open ending
 // there; the writer goes on to the end as if it had not been asked.
 TEST(IndexFormat, APartWrittenIsAWholeIndexOfWhatItHolds) {
