@@ -2,7 +2,9 @@
 
 #include "cli/commands.h"
 #include "qiaojiang/version.h"
+#include "search/match/file_names.h"
 
+#include <cstring>
 #include <iostream>
 #include <optional>
 
@@ -156,6 +158,11 @@ std::string commandHelp(const Command& command) {
         }
     }
     return text;
+}
+
+void sayUnreadable(std::string_view path, int error) {
+    std::cerr << kProgram << ": cannot read " << search::visibleText(path) << ": " << std::strerror(error)
+              << "\n";
 }
 
 int usageError(std::string_view problem, const Command* command) {

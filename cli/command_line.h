@@ -59,6 +59,11 @@ std::string commandHelp(const Command& command);
 // Says a usage problem on stderr, with the usage of the command when one is given; returns 2.
 int usageError(std::string_view problem, const Command* command = nullptr);
 
+// Says on stderr that a folder could not be read, and why. The name is the file system's, which
+// anyone who can make a folder chooses: its control characters are shown as their pictures, so
+// that a name cannot move or clear the terminal it is shown on.
+void sayUnreadable(std::string_view path, int error);
+
 // Runs the program's arguments (without its name): the whole command line.
 int run(const std::vector<std::string>& args);
 

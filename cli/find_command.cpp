@@ -76,11 +76,8 @@ int findFilesCommand(const Arguments& given) {
         return 1;
     }
     // As find does: each folder that could not be read is named, and the run is not a success.
-    for (const search::UnreadableFolder& u : outcome.walk.unreadable) {
-        std::cerr << "qiaojiang-cli: cannot read ";
-        std::cerr.write(u.path.data(), static_cast<std::streamsize>(u.path.size()));
-        std::cerr << ": " << std::strerror(u.error) << "\n";
-    }
+    for (const search::UnreadableFolder& u : outcome.walk.unreadable)
+        sayUnreadable(u.path, u.error);
     std::cerr << outcome.summary << "\n";
     if (outcome.walk.full)
         std::cerr << "qiaojiang-cli: the list stops at " << search::kResultCapacity

@@ -49,9 +49,7 @@ int indexCommand(const Arguments& given) {
     for (std::uint32_t i : fresh.index->unreadable()) {
         std::string path = view.folderPath(i);
         path.pop_back();
-        std::cerr << "qiaojiang-cli: cannot read ";
-        std::cerr.write(path.data(), static_cast<std::streamsize>(path.size()));
-        std::cerr << ": " << std::strerror(static_cast<int>(view.folder(i).error)) << "\n";
+        sayUnreadable(path, static_cast<int>(view.folder(i).error));
     }
     std::cout << view.fileCount() << " files in " << view.folderCount() << " folders, ";
     if (fresh.built)

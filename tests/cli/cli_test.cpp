@@ -250,10 +250,13 @@ TEST(Cli, FindUnderPressureAndUnreadableFolders) {
     EXPECT_EQ(scarce.code, 0) << scarce.err;
     EXPECT_EQ(std::count(scarce.out.begin(), scarce.out.end(), '\n'), 1440);
 
-    // Folder t3 shut to the user who searches (as root: another user searches).
-    const std::string locked = root + "/t3";
+    // Folder t3 shut to the user who searches (as root: another user searches), and one whose
+    // name would clear a terminal that showed it as it is.
+    const std::string locked = root + "/t3", clearing = root + "/\x1b[2J\x1b[Hshut";
+    mkdir(clearing.c_str(), 0700);
     auto removeTree = [&] {
         chmod(locked.c_str(), 0755);
+        rmdir(clearing.c_str());
         for (int top = 0; top < 12; ++top) {
             const std::string t = root + "/t" + std::to_string(top);
             for (int sub = 0; sub < 10; ++sub) {
@@ -272,7 +275,7 @@ TEST(Cli, FindUnderPressureAndUnreadableFolders) {
         asUser.insert(asUser.begin(),
                       {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
     else
-        chmod(locked.c_str(), 0);
+        chmod(locked.c_str(), 0), chmod(clearing.c_str(), 0);
     if (geteuid() == 0 && run({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
                                QJ_CLI_PATH, "--version"})
                                   .code != 0) {
@@ -282,8 +285,15 @@ TEST(Cli, FindUnderPressureAndUnreadableFolders) {
     CliRun shut = run(asUser);
     EXPECT_EQ(shut.code, 1);
     EXPECT_EQ(std::count(shut.out.begin(), shut.out.end(), '\n'), 110) << "every other folder is searched";
-    EXPECT_EQ(shut.err, "qiaojiang-cli: cannot read " + locked +
-                            ": Permission denied\n共找到  110 个文件匹配 \"*hit0*.*\"\n");
+    EXPECT_NE(shut.err.find("qiaojiang-cli: cannot read " + locked + ": Permission denied\n"),
+              std::string::npos)
+        << shut.err;
+    EXPECT_NE(shut.err.find("qiaojiang-cli: cannot read " + root + "/␛[2J␛[Hshut: Permission denied\n"),
+              std::string::npos)
+        << "control characters are shown as their pictures: " << shut.err;
+    EXPECT_EQ(shut.err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(std::count(shut.err.begin(), shut.err.end(), '\n'), 3);
+    EXPECT_TRUE(shut.err.ends_with("\n共找到  110 个文件匹配 \"*hit0*.*\"\n")) << shut.err;
     removeTree();
 }
 
