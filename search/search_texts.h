@@ -24,6 +24,11 @@ std::string shownSummaryText(std::size_t shown, std::size_t found, std::string_v
 // "用时_2.5秒": the elapsed 100 ms ticks as seconds, in single precision, shortest form.
 std::string elapsedText(int ticks);
 
+// Said after the summary when the start folder itself could not be read: not there (any more),
+// or there but shut to the user. The folder follows.
+inline constexpr const char* kStartFolderGone = "　　没有这个文件夹：";
+inline constexpr const char* kStartFolderUnreadable = "　　这个文件夹不能读取：";
+
 // When the program chosen under 打开方式 could not be started on the document.
 inline constexpr const char* kOpenWithFailed = "未能用所选的程序打开该文档（程序或文档已不在）";
 

@@ -206,6 +206,8 @@ public:
                 break;
             const int error = node->error;
             if (node->error != 0) {
+                if (node->depth == 0)
+                    m_outcome.startError = node->error;
                 m_outcome.unreadable.push_back(
                     {path.size() > 1 ? path.substr(0, path.size() - 1) : path, node->error});
                 node->error = 0;
@@ -593,9 +595,10 @@ private:
         struct stat st;
         int fd = openFolder(node, st);
         if (fd < 0) {
-            // A folder that cannot be read contributes nothing, and is said; one that is no
-            // folder any more (a link or a file swapped in for it) is none of the walk's.
-            if (errno != ELOOP && errno != ENOTDIR && errno != ESTALE && errno != ENOENT)
+            // A folder that cannot be read contributes nothing, and is said; one below the start
+            // that is no folder any more (a link or a file swapped in for it) is none of the
+            // walk's. The start folder itself is said whatever the reason: it was asked for.
+            if (!node.parent || (errno != ELOOP && errno != ENOTDIR && errno != ESTALE && errno != ENOENT))
                 node.error = errno;
             return;
         }

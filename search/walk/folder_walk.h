@@ -37,8 +37,10 @@ struct UnreadableFolder {
 
 struct WalkOutcome {
     std::vector<SearchResult> results;
-    // In walk order; a folder that vanished or became a link during the walk is not among them.
+    // In walk order; a folder that vanished or became a link during the walk is not among them,
+    // unless it is the start folder, which is always said (first) when it cannot be read.
     std::vector<UnreadableFolder> unreadable;
+    int startError = 0;   // why the start folder could not be read (it vanished, say), or 0
     bool full = false;    // a match beyond the store's capacity ended the walk
     bool stopped = false; // the stop flag ended it
 };

@@ -58,6 +58,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -487,6 +488,7 @@ void SearchWindow::startSearch() {
     m_options.excludedForWalk(walk.excludedNames, walk.excludedPaths);
     m_options.addRecentFolder(withoutSeparator(m_startFolder));
     m_field->refresh();
+    m_searchedFrom = m_startFolder;
     m_search.start(m_startFolder, text, std::move(walk), [this] {
         QMetaObject::invokeMethod(
             this, [this] { finishSearch(); }, Qt::QueuedConnection);
@@ -745,11 +747,20 @@ void SearchWindow::finishSearch(const char* report) {
     m_waitingForResults = false;
     // The rest of what was found, after what the list shows already.
     m_search.takeSettled();
-    const std::vector<SearchResult> found = m_search.takeOutcome().results;
+    const WalkOutcome outcome = m_search.takeOutcome();
+    const std::vector<SearchResult>& found = outcome.results;
     if (found.size() > static_cast<std::size_t>(m_results->rowCount()))
         m_results->append(
             std::span<const SearchResult>(found).subspan(static_cast<std::size_t>(m_results->rowCount())));
-    showReport(Text1, report ? std::string(report) : shownSummary(m_pattern));
+    std::string said = report ? std::string(report) : shownSummary(m_pattern);
+    // A start folder gone since it was chosen (or shut) finds nothing: that is said, not left to
+    // look like a search that found nothing.
+    if (!report && outcome.startError != 0)
+        said += std::string(outcome.startError == ENOENT || outcome.startError == ENOTDIR
+                                ? kStartFolderGone
+                                : kStartFolderUnreadable) +
+                visibleText(displayPath(withoutSeparator(m_searchedFrom)));
+    showReport(Text1, said);
     Timer1.stop();
     QApplication::beep();
     mnuFindFiles->setEnabled(true);

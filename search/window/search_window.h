@@ -187,6 +187,7 @@ private:
     std::uint64_t m_folderAsked = 0; // each folder typed or chosen, for answers that come late
 
     std::string m_startFolder;
+    std::string m_searchedFrom;             // the start folder of the search under way, or of the last one
     std::optional<std::string> m_startOnce; // for the next showing only
     std::string m_pattern;
     ResultModel* m_results;              // the results, kept once; the list shows them

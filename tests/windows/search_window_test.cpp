@@ -134,6 +134,34 @@ TEST(SearchWindow, LayoutFocusAndStartFolder) {
     EXPECT_EQ(f.window->focusWidget(), f.child<QWidget>("查询"));
 }
 
+// A start folder that went since it was chosen, or is shut to the user, finds nothing, and that
+// is said after the summary; the CLI names it as a folder it could not read.
+TEST(SearchWindow, AStartFolderGoneOrShutIsSaid) {
+    Fixture f;
+    const std::string gone = f.root + "/sub";
+    f.window->startAt(gone);
+    ASSERT_EQ(f.window->startFolder(), gone + "/");
+    fs::remove_all(gone);
+    f.search(QStringLiteral("abc"));
+    EXPECT_EQ(f.text("Text1"), QStringLiteral("共找到  0 个文件匹配 \"*abc*.*\"　　没有这个文件夹：") +
+                                   QString::fromStdString(gone));
+    f.search(QStringLiteral("abc"));
+    EXPECT_TRUE(f.text("Text1").endsWith(QStringLiteral("没有这个文件夹：") + QString::fromStdString(gone)))
+        << "every search from it says so";
+    if (geteuid() != 0) {
+        fs::create_directories(gone);
+        fs::permissions(gone, fs::perms::none);
+        f.search(QStringLiteral("abc"));
+        EXPECT_EQ(f.text("Text1"),
+                  QStringLiteral("共找到  0 个文件匹配 \"*abc*.*\"　　这个文件夹不能读取：") +
+                      QString::fromStdString(gone));
+        fs::permissions(gone, fs::perms::owner_all);
+    }
+    f.window->startAt(f.root);
+    f.search(QStringLiteral("abc"));
+    EXPECT_EQ(f.text("Text1"), QStringLiteral("共找到  3 个文件匹配 \"*abc*.*\"")) << "a folder that is there";
+}
+
 TEST(SearchWindow, SearchListsOpensAndMoves) {
     Fixture f;
     f.search(QStringLiteral("ABC"));
