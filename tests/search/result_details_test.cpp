@@ -145,11 +145,11 @@ TEST(ResultDetails, AKindNarrowsTheWalkAndItsCap) {
 TEST(ResultDetails, FoldersLeftOutByNameAnywhereOrByWhatTheyAre) {
     Tree t;
     for (const char* p : {"src/hit.c", "src/node_modules/hit.js", "src/.git/hit", "a/$Recycle.Bin/hit.doc",
-                          "a/kept/hit.doc", "b/old/hit.doc", "b/new/hit.doc"})
+                          "a/ARCHIVE-A/hit.doc", "a/kept/hit.doc", "b/old/hit.doc", "b/new/hit.doc"})
         t.file(p);
     ASSERT_EQ(symlink((t.root() + "b/old").c_str(), (t.root() + "old-link").c_str()), 0);
     search::WalkOptions options;
-    options.excludedNames = {"node_modules", "$RECYCLE.BIN"};
+    options.excludedNames = {"node_modules", "$RECYCLE.BIN", "Archive-a"};
     // By a link to it: the folder itself is left out, wherever it is reached from.
     options.excludedPaths = {t.root() + "old-link", t.root() + "nothing-here"};
     for (unsigned threads : {1u, 4u}) {
