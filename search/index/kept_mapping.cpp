@@ -1,5 +1,7 @@
 #include "search/index/kept_mapping.h"
 
+#include "search/move/read_lease.h"
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -15,13 +17,6 @@
 namespace search {
 
 namespace {
-
-sigset_t leaseSignal() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGIO);
-    return set;
-}
 
 bool readWhole(int fd, std::size_t size, std::vector<unsigned char>& into) {
     into.resize(size);
@@ -80,7 +75,7 @@ bool KeptMapping::guard(int fd) {
         m_guard = std::thread([this, fd, &held] {
             // The lease's notice is aimed at this thread, which blocks it and waits for it: the
             // program's other threads and its signal handling are not touched.
-            const sigset_t io = leaseSignal();
+            const sigset_t io = leaseNoticeSignal();
             pthread_sigmask(SIG_BLOCK, &io, nullptr);
             const f_owner_ex owner{F_OWNER_TID, gettid()};
             struct stat st;

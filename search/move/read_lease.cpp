@@ -9,19 +9,15 @@
 
 namespace search {
 
-namespace {
-
-sigset_t leaseSignal() {
+sigset_t leaseNoticeSignal() {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGIO);
     return set;
 }
 
-} // namespace
-
 ReadLease::ReadLease(int fd) : m_fd(fd) {
-    const sigset_t io = leaseSignal();
+    const sigset_t io = leaseNoticeSignal();
     pthread_sigmask(SIG_BLOCK, &io, &m_oldMask);
     // SIGIO would end the process by default: aimed at this thread, which blocks it, it waits
     // there until the destructor takes it.
@@ -37,7 +33,7 @@ ReadLease::ReadLease(int fd) : m_fd(fd) {
 ReadLease::~ReadLease() {
     if (m_state == State::Held)
         fcntl(m_fd, F_SETLEASE, F_UNLCK);
-    const sigset_t io = leaseSignal();
+    const sigset_t io = leaseNoticeSignal();
     const timespec now{0, 0};
     while (sigtimedwait(&io, nullptr, &now) > 0) {
     }

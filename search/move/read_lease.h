@@ -10,6 +10,10 @@ namespace search {
 // takes it: the notice is aimed at that thread and kept pending there, so the program's other
 // threads and its signal handling are not touched. A writer that asks for the file waits until
 // the lease goes (the destructor), at most the system's lease-break time.
+// The signal a lease's notice comes as (SIGIO), as a set: blocked by the thread that holds a
+// lease, and waited for there.
+sigset_t leaseNoticeSignal();
+
 class ReadLease {
 public:
     enum class State {

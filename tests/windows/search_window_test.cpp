@@ -75,6 +75,15 @@ struct Dialogs : search::SearchDialogs {
     void refuseExtension(const std::string&) override {}
 };
 
+// A search in a window of the test's own, from its text box, as Enter runs it.
+void searchIn(search::SearchWindow& window, const QString& what) {
+    auto* text = window.findChild<QLineEdit*>(QStringLiteral("查询"));
+    QSignalSpy done(&window, &search::SearchWindow::searchFinished);
+    text->setText(what);
+    QTest::keyClick(text, Qt::Key_Return);
+    ASSERT_TRUE(done.wait(15000));
+}
+
 struct Fixture {
     QTemporaryDir storeDir, docs;
     std::string root = docs.path().toStdString();
@@ -97,12 +106,7 @@ struct Fixture {
     }
     template <class T> T* child(const char* name) { return window->findChild<T*>(QString::fromUtf8(name)); }
     QString text(const char* name) { return child<QLineEdit>(name)->text(); }
-    void search(const QString& what) {
-        QSignalSpy done(window.get(), &search::SearchWindow::searchFinished);
-        child<QLineEdit>("查询")->setText(what);
-        QTest::keyClick(child<QLineEdit>("查询"), Qt::Key_Return);
-        ASSERT_TRUE(done.wait(15000));
-    }
+    void search(const QString& what) { searchIn(*window, what); }
     void clickRow(int row) {
         ResultLines list{child<QAbstractItemView>("List1")};
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());
@@ -159,7 +163,8 @@ TEST(SearchWindow, AStartFolderGoneOrShutIsSaid) {
     }
     f.window->startAt(f.root);
     f.search(QStringLiteral("abc"));
-    EXPECT_EQ(f.text("Text1"), QStringLiteral("共找到  3 个文件匹配 \"*abc*.*\"")) << "a folder that is there";
+    EXPECT_EQ(f.text("Text1"), QStringLiteral("共找到  3 个文件匹配 \"*abc*.*\""))
+        << "a folder that is there";
 }
 
 TEST(SearchWindow, SearchListsOpensAndMoves) {
@@ -890,11 +895,7 @@ TEST(SearchWindowMoves, ATypedNameRenamesInPlaceAndKeepsTheType) {
     search::SearchWindow window(f.store, f.launcher, dialogs);
     dialogs.setParent(&window);
     window.show();
-    auto* text = window.findChild<QLineEdit*>(QStringLiteral("查询"));
-    QSignalSpy done(&window, &search::SearchWindow::searchFinished);
-    text->setText(QStringLiteral("a"));
-    QTest::keyClick(text, Qt::Key_Return);
-    ASSERT_TRUE(done.wait(15000));
+    searchIn(window, QStringLiteral("a"));
     ResultLines list{window.findChild<QAbstractItemView*>(QStringLiteral("List1"))};
     auto found = list.findItems(QStringLiteral("archive2.tar.gz"));
     ASSERT_EQ(found.size(), 1);
@@ -953,11 +954,7 @@ TEST(SearchWindowMoves, InAFolderTheDialogCannotListTheNameBoxNamesIt) {
     search::SearchWindow window(f.store, f.launcher, dialogs);
     dialogs.setParent(&window);
     window.show();
-    auto* text = window.findChild<QLineEdit*>(QStringLiteral("查询"));
-    QSignalSpy done(&window, &search::SearchWindow::searchFinished);
-    text->setText(QStringLiteral("archive3"));
-    QTest::keyClick(text, Qt::Key_Return);
-    ASSERT_TRUE(done.wait(15000));
+    searchIn(window, QStringLiteral("archive3"));
     ResultLines list{window.findChild<QAbstractItemView*>(QStringLiteral("List1"))};
     ASSERT_EQ(list.count(), 1);
     list.setCurrentRow(0);
