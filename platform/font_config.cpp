@@ -1,5 +1,7 @@
 #include "platform/font_config.h"
 
+#include "platform/start_helpers.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
@@ -8,7 +10,10 @@ namespace platform {
 
 FontConfigurationReading::FontConfigurationReading() {
     if (!std::getenv("DESKTOP_STARTUP_ID"))
-        m_reading = std::thread([] { FcInit(); });
+        m_reading = std::thread([] {
+            giveWayToTheMainThread();
+            FcInit();
+        });
 }
 
 FontConfigurationReading::~FontConfigurationReading() {

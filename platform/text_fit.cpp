@@ -5,6 +5,7 @@
 #include "platform/fit_record.h"
 #include "platform/font_set.h"
 #include "platform/fonts.h"
+#include "platform/start_helpers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -361,7 +362,10 @@ void startReadingKeptFits() {
     const std::optional<std::string> file = keptFitsFile(); // the environment read here, not there
     if (early.worker.joinable() || keptFits().read || !file)
         return;
-    early.worker = std::thread([&early, path = *file] { early.record = readWatchedHolding(path); });
+    early.worker = std::thread([&early, path = *file] {
+        giveWayToTheMainThread();
+        early.record = readWatchedHolding(path);
+    });
 }
 
 void forgetKeptFits() {

@@ -1,0 +1,41 @@
+// The start's read-ahead threads give way to the main thread only where a processor is to spare.
+#include "platform/start_helpers.h"
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+TEST(StartHelpers, GiveWayOnlyWithAProcessorToSpare) {
+    struct Case {
+        int runnable, processors;
+        bool spare;
+    };
+    for (const Case c : {Case{1, 2, true}, Case{2, 2, false}, Case{3, 4, true}, Case{4, 4, false},
+                         Case{9, 4, false}, Case{1, 1, false}, Case{0, 8, false}, Case{-1, 8, false}})
+        EXPECT_EQ(platform::processorToSpare(c.runnable, c.processors), c.spare)
+            << c.runnable << " runnable on " << c.processors;
+}
+
+TEST(StartHelpers, OnOneProcessorAHelperKeepsItsPriority) {
+    int policy = -1;
+    std::thread([&policy] {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+        platform::giveWayToTheMainThread();
+        sched_param param{};
+        pthread_getschedparam(pthread_self(), &policy, &param);
+    }).join();
+    EXPECT_EQ(policy, SCHED_OTHER);
+}
+
+TEST(StartHelpers, ReadTheRunnableThreadsOfTheMachine) {
+    EXPECT_EQ(platform::runnableThreadsIn("0.52 0.58 0.59 3/912 4711\n"), 3);
+    EXPECT_EQ(platform::runnableThreadsIn("12.00 9.50 7.25 17/2048 99"), 17);
+    for (const char* unreadable : {"", "0.52 0.58 0.59", "0.52 0.58 0.59 x/912", "0.52 0.58 0.59 3 912"})
+        EXPECT_EQ(platform::runnableThreadsIn(unreadable), -1) << unreadable;
+}
