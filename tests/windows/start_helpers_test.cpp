@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
 #include <thread>
 
 TEST(StartHelpers, GiveWayOnlyWithAProcessorToSpare) {
@@ -38,4 +40,51 @@ TEST(StartHelpers, ReadTheRunnableThreadsOfTheMachine) {
     EXPECT_EQ(platform::runnableThreadsIn("12.00 9.50 7.25 17/2048 99"), 17);
     for (const char* unreadable : {"", "0.52 0.58 0.59", "0.52 0.58 0.59 x/912", "0.52 0.58 0.59 3 912"})
         EXPECT_EQ(platform::runnableThreadsIn(unreadable), -1) << unreadable;
+}
+
+namespace {
+
+int runnableNow() {
+    std::ifstream file("/proc/loadavg");
+    std::string text;
+    std::getline(file, text);
+    return platform::runnableThreadsIn(text.c_str());
+}
+
+int policyOfAHelper() {
+    int policy = -1;
+    std::thread([&policy] {
+        platform::giveWayToTheMainThread();
+        sched_param param{};
+        pthread_getschedparam(pthread_self(), &policy, &param);
+    }).join();
+    return policy;
+}
+
+} // namespace
+
+TEST(StartHelpers, WithProcessorsToSpareAHelperRunsAtIdlePriority) {
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    // The suite runs alongside: a try counts only where the machine is far from busy before and
+    // after it.
+    int tries = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (runnableNow() + 4 >= CPU_COUNT(&allowed))
+            continue;
+        const int policy = policyOfAHelper();
+        if (runnableNow() + 4 >= CPU_COUNT(&allowed))
+            continue;
+        ++tries;
+        if (policy == SCHED_IDLE) {
+            int mine = -1;
+            sched_param param{};
+            pthread_getschedparam(pthread_self(), &mine, &param);
+            EXPECT_EQ(mine, SCHED_OTHER) << "only the helper gives way";
+            return;
+        }
+    }
+    if (tries == 0)
+        GTEST_SKIP() << "no processor to spare here";
+    FAIL() << "a helper kept its priority with processors to spare, " << tries << " tries";
 }
