@@ -157,6 +157,7 @@ TEST(ManyStarts, FortyAtOnceShowOneMainWindow) {
         }
     rmdir((std::string(runtime) + "/qiaojiang.lock").c_str());
     unlink((std::string(runtime) + "/qiaojiang.lock").c_str());
+    unlink((std::string(runtime) + "/qiaojiang.socket").c_str());
     rmdir(runtime);
     EXPECT_EQ(shown.mainWindows, 1);
     EXPECT_EQ(shown.messages, kStarts - 1);
