@@ -8,7 +8,7 @@ namespace catalogue {
 
 namespace {
 
-const CalculatorDef defs[] = {
+constexpr CalculatorDef defs[] = {
     {"数的多次方和多次方根", "DCF", "AnS", "---", 2, 0,
      "求A的n次方(A^n=S)请输入A和n(大于0的正整数),结果为S！\n"
      "求S的n次方根(A=n√S)请输入S和n(大于0的正整数),结果为A！"},

@@ -5,7 +5,7 @@ namespace catalogue {
 
 namespace {
 
-const CatalogueNode nodes[] = {
+constexpr CatalogueNode nodes[] = {
     {"单位换算", "dwhs", {}, NodeKind::Category},
     {"通用单位换算", "tyhs", "dwhs", NodeKind::Category},
     {"长度", {}, "tyhs", NodeKind::ReferenceSheet},

@@ -6,7 +6,7 @@ namespace catalogue {
 
 namespace {
 
-const ReferenceSheet sheets[] = {
+constexpr ReferenceSheet sheets[] = {
     {"长度", 0,
      "1公里=0.6214英里(mile)=0.5396海里=1000米(m)=2市里\n"
      "1海里=1.852千米(km)=1.1516英里(mile)\n"

@@ -47,7 +47,7 @@ template <int Divisor> void dischargeCapacitance(CaseSlots& s) {
     s[C] = s[T] / ((s[R] * microfarad) * ln(Divisor));
 }
 
-const SolveCase cases[] = {
+constexpr SolveCase cases[] = {
     // Series: the total is the plain sum.
     {"DZCL12", [](CaseSlots& s) { s[pair::S] = s[pair::B] + s[pair::A]; }},
     {"DZCL13", [](CaseSlots& s) { s[pair::B] = s[pair::S] - s[pair::A]; }},

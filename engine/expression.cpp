@@ -175,7 +175,7 @@ double rootOf(double x) {
     return std::sqrt(x);
 }
 
-const Function kFunctions[] = {
+constexpr Function kFunctions[] = {
     {"abs", [](double x) { return std::fabs(x); }},
     {"atn", [](double x) { return std::atan(x); }},
     {"cos", [](double x) { return checked(std::cos(x)); }},
@@ -211,7 +211,7 @@ struct Comparison {
     bool (*holds)(double, double);
 };
 
-const Comparison kComparisons[] = {
+constexpr Comparison kComparisons[] = {
     {"=", [](double a, double b) { return a == b; }},  {"<>", [](double a, double b) { return a != b; }},
     {"<", [](double a, double b) { return a < b; }},   {">", [](double a, double b) { return a > b; }},
     {"<=", [](double a, double b) { return a <= b; }}, {">=", [](double a, double b) { return a >= b; }},

@@ -30,7 +30,7 @@ void hexagonDepth(CaseSlots& s) {
     s[a] = (s[D] - s[t]) / 2;
 }
 
-const SolveCase cases[] = {
+constexpr SolveCase cases[] = {
     // 内接三角形
     {"NJSJX2",
      [](CaseSlots& s) {

@@ -51,7 +51,7 @@ void rackFromModule(CaseSlots& s, int given, Num module) {
             s[row] = values[row];
 }
 
-const SolveCase cases[] = {
+constexpr SolveCase cases[] = {
     // 测量内圆弧
     {"CLNYH23",
      [](CaseSlots& s) {

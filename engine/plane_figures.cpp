@@ -114,7 +114,7 @@ void polygonFromSideAndRadius(CaseSlots& s) {
     s[F] = s[K] * s[S] / 2 * s[n];
 }
 
-const SolveCase cases[] = {
+constexpr SolveCase cases[] = {
     // 正方形
     {"ZFX1",
      [](CaseSlots& s) {

@@ -74,7 +74,7 @@ Num capVolumeFromBase(CaseSlots& s) {
     return ((sq(s[H]) + sq(s[d] / 2) * 3) * (s[H] * pi)) / 6;
 }
 
-const SolveCase cases[] = {
+constexpr SolveCase cases[] = {
     // 圆柱体
     {"YZT24",
      [](CaseSlots& s) {

@@ -84,7 +84,7 @@ void checkWholeExponent(Num n) {
         refuse();
 }
 
-const SolveCase fixedCases[] = {
+constexpr SolveCase fixedCases[] = {
     {"DCF12",
      [](CaseSlots& s) {
          using namespace dcf;
@@ -119,7 +119,7 @@ const SolveCase fixedCases[] = {
         code "13", angleCase<function>                                                                       \
     }
 
-const SolveCase angleCases[] = {
+constexpr SolveCase angleCases[] = {
     QJ_ANGLE_KEYS("ZX", sine),
     QJ_ANGLE_KEYS("YX", cosine),
     QJ_ANGLE_KEYS("ZQ", tangent),

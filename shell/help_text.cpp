@@ -4,7 +4,7 @@ namespace shell {
 
 namespace {
 
-const HelpLine lines[] = {
+constexpr HelpLine lines[] = {
     {18, "欢迎使用木鱼山软件"},
     {4, "本软件面向广大的工程技术,家电维修,资料管理等行业技术人员。"},
     {0, "软件的宗旨就是帮大家用最短的时间来完成最多的工作,让你有更多的"},

@@ -28,7 +28,7 @@ struct Slot {
     char namePath[kPathBytes];
 };
 
-Slot g_slots[kSlots];
+constinit Slot g_slots[kSlots]{};
 
 std::mutex g_installMutex;
 int g_installed = 0;
