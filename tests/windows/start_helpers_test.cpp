@@ -69,11 +69,15 @@ TEST(StartHelpers, WithProcessorsToSpareAHelperRunsAtIdlePriority) {
     // The suite runs alongside: a try counts only where the machine is far from busy before and
     // after it.
     int tries = 0;
+    const auto farFromBusy = [&allowed] {
+        const int runnable = runnableNow();
+        return runnable > 0 && runnable + 4 < CPU_COUNT(&allowed);
+    };
     for (int attempt = 0; attempt < 5; ++attempt) {
-        if (runnableNow() + 4 >= CPU_COUNT(&allowed))
+        if (!farFromBusy())
             continue;
         const int policy = policyOfAHelper();
-        if (runnableNow() + 4 >= CPU_COUNT(&allowed))
+        if (!farFromBusy())
             continue;
         ++tries;
         if (policy == SCHED_IDLE) {
