@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -36,7 +37,7 @@ struct Scratch {
         char name[] = "/tmp/qj-fit-record-XXXXXX";
         dir = mkdtemp(name);
     }
-    ~Scratch() { std::system(("rm -rf '" + dir + "'").c_str()); }
+    ~Scratch() { std::filesystem::remove_all(dir); }
     std::string file(const char* name, const char* text) const {
         const std::string path = dir + "/" + name;
         std::ofstream(path) << text;
