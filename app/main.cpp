@@ -48,22 +48,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qiaojiang: %s\n", problem.c_str());
         return 1;
     }
-    platform::FontConfigurationReading fontConfiguration; // while the application object is made
-    platform::connectToSessionBusEarly(platformOption);   // likewise
+    platform::connectToSessionBusEarly(platformOption); // while the application object is made
     search::raiseDescriptorLimit();
-    platform::startReadingKeptFits(); // while the application object is made
+    // While the application object is made; where no kept fits serve, the font configuration too,
+    // which the texts' measuring needs as the window is built (unless the environment changes
+    // meanwhile: Qt's X11 platform takes DESKTOP_STARTUP_ID out of it).
+    platform::startReadingKeptFits(!std::getenv("DESKTOP_STARTUP_ID") &&
+                                   !platform::busStartMayForkUnsafely());
     std::vector<char*> args = app::argumentsForQt(argc, argv);
     int qtArgc = static_cast<int>(args.size()) - 1;
     QApplication app(qtArgc, args.data());
     // Both threads are waited for before the application object goes, on every way out: Qt
     // takes down its font database with it, which must not meet fontconfig still being read.
     struct Waited {
-        platform::FontConfigurationReading& fonts;
         ~Waited() {
-            fonts.wait();
+            platform::keptFitsFound();
             platform::sessionBusConnected();
         }
-    } const waited{fontConfiguration};
+    } const waited;
     app::dropUnusedInstanceName(qtArgc, args.data());
     platform::keptDisplayLetGo(); // Qt has its own connection now
     app::setUpApplication();
@@ -79,9 +81,8 @@ int main(int argc, char** argv) {
     for (const char* token : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"})
         if (request->activationToken.empty() && !qEnvironmentVariableIsEmpty(token))
             request->activationToken = qgetenv(token).toStdString();
-    // Before the environment changes (fontconfig reads it as it goes) and before any window is
-    // built.
-    fontConfiguration.wait();
+    // Before the environment changes (fontconfig reads it as it goes).
+    const bool fitsFound = platform::keptFitsFound();
     qunsetenv("XDG_ACTIVATION_TOKEN"); // not for this copy's next windows
 
     app::SingleInstance instance;
@@ -95,6 +96,15 @@ int main(int argc, char** argv) {
     }
     app::InstanceServer server(app::instanceSocketPath());
     server.listen();
+    // Where the kept fits serve, the font configuration is read while the main window is built
+    // and shown, and waited for as it is first drawn; gone, on every way out, before the
+    // application object, which takes Qt's font database with it.
+    std::optional<platform::FontConfigurationReading> fontConfiguration;
+    if (fitsFound) {
+        fontConfiguration.emplace();
+        if (platform::busStartMayForkUnsafely())
+            fontConfiguration->wait();
+    }
     app::Navigator navigator;
     QObject::connect(&navigator, &app::Navigator::finished, &app, &QApplication::quit);
     QObject::connect(&server, &app::InstanceServer::requested, &navigator, &app::Navigator::fulfil);

@@ -4,6 +4,7 @@
 #include "desktop/desktop_programs.h"
 #include "desktop/qt_dialogs.h"
 #include "desktop/shell_launcher.h"
+#include "platform/font_config.h"
 #include "platform/window_place.h"
 #include "search/window/search_window.h"
 #include "shell/form1.h"
@@ -44,7 +45,8 @@ QWidget* Navigator::visibleWindow() const {
 
 void Navigator::fulfil(const StartRequest& request) {
     if (m_form2)
-        return; // the program is ending
+        return;                          // the program is ending
+    platform::fontConfigurationNeeded(); // the windows' layouts measure texts; the environment changes
     if (request.window == StartRequest::Window::Search) {
         showSearch();
         if (!request.folder.empty())

@@ -1,25 +1,33 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <thread>
+
+class QObject;
 
 namespace platform {
 
 // The font configuration (fontconfig's files, folders and caches), read on a thread of its own
-// while the application object is made. Qt reads it the first time a text is measured or drawn,
-// which for the main window is while its first frame is drawn, after the window is up: some 9 ms
-// of that frame. fontconfig makes its configuration safely from any thread, and Qt takes the one
-// made here as the current one.
+// while the first window is built and shown. Qt reads it the first time a text is measured or
+// drawn, which for the main window is while its first frame is drawn, after the window is up:
+// some 9 ms of that frame. fontconfig makes its configuration safely from any thread, and Qt takes
+// the one made here as the current one.
 //
-// fontconfig reads the environment as it goes, and nothing may change the environment meanwhile.
-// Qt's X11 platform takes DESKTOP_STARTUP_ID out of it while the application object is made:
-// where that is set (a start from a desktop's menu, under X11), Qt reads the configuration itself,
-// as before.
+// Made once the application object is, where the kept text fits serve (else it is read with them,
+// on their thread, as the texts are then measured while the window is built). Read while that
+// object was made, it slowed it by 2-3 ms, as both load libraries and files at once: main window
+// mapped, 30-40 starts beside a bare window in an order turned each round, 40.2 -> 36.3 ms with a
+// session bus and 38.3 -> 37.3 ms without, the first frame as soon.
 //
-// Waited for before the windows are built (wait()), so that nothing allocates on another thread
-// while Qt's accessibility may fork to start a session bus, and at the latest when it goes.
+// Waited for (fontConfigurationNeeded()) as the first widget is painted, and before then by all
+// that measures a text or changes the environment (fontconfig reads it as it goes), and at the
+// latest when it goes. Were Qt to read the configuration itself meanwhile, fontconfig would keep
+// one of the two: time lost, nothing worse.
 class FontConfigurationReading {
 public:
-    FontConfigurationReading();
+    // `read` stands in for fontconfig's reading, for tests.
+    explicit FontConfigurationReading(std::function<void()> read = {});
     ~FontConfigurationReading();
     FontConfigurationReading(const FontConfigurationReading&) = delete;
     FontConfigurationReading& operator=(const FontConfigurationReading&) = delete;
@@ -28,6 +36,14 @@ public:
 
 private:
     std::thread m_reading;
+    std::unique_ptr<QObject> m_firstPaint; // waits as the first widget is painted
+    bool m_firstPaintWatched = false;
 };
+
+// Waits for the reading under way, if any. On the main thread only.
+void fontConfigurationNeeded();
+
+// Reads the font configuration on the calling thread, as the reading above does.
+void readFontConfiguration();
 
 } // namespace platform

@@ -51,6 +51,10 @@ void connectToSessionBusEarly(const char* chosen) {
     connecting() = std::thread([] { QDBusConnection::sessionBus(); });
 }
 
+bool busStartMayForkUnsafely() {
+    return !kForkFromThreadSafe && !busKnown();
+}
+
 void sessionBusConnected() {
     if (connecting().joinable())
         connecting().join();

@@ -17,4 +17,9 @@ namespace platform {
 void connectToSessionBusEarly(const char* chosen = nullptr);
 void sessionBusConnected();
 
+// Whether Qt's accessibility may fork to start a session bus in a build whose allocator is not
+// ready for a fork while another thread allocates: no other thread may then run while the
+// windows are built.
+bool busStartMayForkUnsafely();
+
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "base/file_io.h"
 #include "base/xdg_paths.h"
 #include "platform/fit_record.h"
+#include "platform/font_config.h"
 #include "platform/font_set.h"
 #include "platform/fonts.h"
 #include "platform/start_helpers.h"
@@ -121,6 +122,7 @@ QStringList candidateFaces(const QFont& design) {
 // The first stand-in face that fits at the designed size, else the largest size down to half of
 // it at which one fits, else half the size.
 FitChoice freshChoice(const QWidget* control, const QFont& design) {
+    fontConfigurationNeeded();
     if (fitsWith(control, design))
         return {};
     const QStringList faces = candidateFaces(design);
@@ -237,7 +239,9 @@ std::optional<FitRecord> readWatchedHolding(const std::string& file) {
 // The file read, and its watched files checked, on a thread of its own while the start goes on.
 struct EarlyRead {
     std::thread worker;
+    bool started = false; // and its record not yet taken
     std::optional<FitRecord> record;
+    bool found = false; // known once the worker is joined
     ~EarlyRead() {
         if (worker.joinable())
             worker.join();
@@ -256,10 +260,12 @@ KeptFits& readKeptFits() {
     k.read = true;
     const std::vector<std::string> conditions = fitConditions();
     std::optional<FitRecord> record;
-    if (EarlyRead& early = earlyRead(); early.worker.joinable()) {
-        early.worker.join();
+    if (EarlyRead& early = earlyRead(); early.started) {
+        if (early.worker.joinable())
+            early.worker.join();
         record = std::move(early.record);
         early.record.reset();
+        early.started = false;
     } else if (const std::optional<std::string> file = keptFitsFile()) {
         record = readWatchedHolding(*file);
     }
@@ -357,21 +363,35 @@ void saveKeptFits() {
         base::replaceFile(*file, writeFitRecord(k.record), 0600);
 }
 
-void startReadingKeptFits() {
+void startReadingKeptFits(bool fontsToo) {
     EarlyRead& early = earlyRead();
     const std::optional<std::string> file = keptFitsFile(); // the environment read here, not there
-    if (early.worker.joinable() || keptFits().read || !file)
+    if (early.started || keptFits().read || (!file && !fontsToo))
         return;
-    early.worker = std::thread([&early, path = *file] {
+    early.started = true;
+    early.worker = std::thread([&early, file, fontsToo] {
         giveWayToTheMainThread();
-        early.record = readWatchedHolding(path);
+        if (file)
+            early.record = readWatchedHolding(*file);
+        early.found = early.record.has_value();
+        if (!early.found && fontsToo)
+            readFontConfiguration();
     });
+}
+
+bool keptFitsFound() {
+    EarlyRead& early = earlyRead();
+    if (early.worker.joinable())
+        early.worker.join();
+    return early.found;
 }
 
 void forgetKeptFits() {
     if (EarlyRead& early = earlyRead(); early.worker.joinable())
         early.worker.join();
     earlyRead().record.reset();
+    earlyRead().started = false;
+    earlyRead().found = false;
     keptFits() = KeptFits{};
 }
 

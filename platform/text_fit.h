@@ -40,8 +40,14 @@ void fitAllTexts(QWidget* window);
 
 // Reads the kept choices and checks the files they depend on, on a thread of its own, so that
 // the first fitAllTexts finds them ready. Call at the start, before the application object is
-// made; without it, the first fitAllTexts reads them itself.
-void startReadingKeptFits();
+// made; without it, the first fitAllTexts reads them itself. Where none are kept that still hold,
+// the texts will be measured as the first window is built, and with `fontsToo` that thread reads
+// the font configuration too, which the measuring then needs (readFontConfiguration()).
+void startReadingKeptFits(bool fontsToo = false);
+
+// Whether the early read found kept choices whose files still hold, once it is done (it waits for
+// it); false without one.
+bool keptFitsFound();
 
 // How many controls fitAllTexts gave a kept choice and how many it measured, since the start or
 // forgetKeptFits().

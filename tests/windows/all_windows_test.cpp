@@ -235,7 +235,8 @@ TEST(TextsFit, InEveryWindow) {
 }
 
 // The faces kept from one start are those a fresh fit chooses, control by control, and are given
-// without measuring; a kept file that no longer holds, or is damaged, is not used.
+// without measuring, from the file read at the start; a kept file that no longer holds, or is
+// damaged, is not used.
 TEST(TextsFit, KeptChoicesAreTheFreshOnes) {
     QTemporaryDir cache, otherData;
     const QByteArray cacheWas = qgetenv("XDG_CACHE_HOME"), dataWas = qgetenv("XDG_DATA_HOME");
@@ -268,6 +269,8 @@ TEST(TextsFit, KeptChoicesAreTheFreshOnes) {
     EXPECT_TRUE(std::ifstream(file).good());
     const int controls = platform::keptFitCounts().measured;
     platform::forgetKeptFits();
+    platform::startReadingKeptFits(); // read on a thread, as at the start
+    EXPECT_TRUE(platform::keptFitsFound());
     EXPECT_EQ(fontsOfEveryWindow(), fresh);
     EXPECT_EQ(platform::keptFitCounts().kept, controls);
     EXPECT_EQ(platform::keptFitCounts().measured, 0);
@@ -280,6 +283,9 @@ TEST(TextsFit, KeptChoicesAreTheFreshOnes) {
         damage.seekp(-3, std::ios::end);
         damage.put('0');
     }
+    platform::forgetKeptFits();
+    platform::startReadingKeptFits();
+    EXPECT_FALSE(platform::keptFitsFound());
     EXPECT_EQ(fitAfresh("a damaged file"), fresh);
     qputenv("XDG_DATA_HOME", otherData.path().toUtf8()); // another folder for the user's own fonts
     EXPECT_EQ(fitAfresh("other circumstances"), fresh);
