@@ -92,8 +92,9 @@ PY
     fi
 done
 
-echo "== the start (Xvfb, 24 bits; the program and the bare window started in turn, 21 rounds, medians)"
-# Started in turn, so that both meet the machine as it is at the time; each start waits a second
+echo "== the start (Xvfb, 24 bits; the program and the bare window started in turn, 41 rounds, medians)"
+# Started in turn, so that both meet the machine as it is at the time, which goes first turned
+# each round, so that neither always follows the other; each start waits a second
 # for the memory figure, which keeps the machine as busy between starts for both. A desktop has a
 # session bus, which Qt's accessibility connects to at the start: measured with one
 # (dbus-run-session) and without (as under a bare X server, where D-Bus tries to start one).
@@ -108,9 +109,10 @@ starts() { # OUT [WRAPPER ...]
     cache=$(mktemp -d)
     XDG_RUNTIME_DIR=$runtime XDG_CACHE_HOME=$cache "$@" xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
         "$1" 巧匠宝典20261218 "$2" >/dev/null # keeps the text fits
-        for _ in $(seq 21); do
-            "$1" 巧匠宝典20261218 "$2" >>"$4.ours"
-            "$1" "bare window" "$3" >>"$4.bare"
+        ours() { "$1" 巧匠宝典20261218 "$2" >>"$4.ours"; }
+        bare() { "$1" "bare window" "$3" >>"$4.bare"; }
+        for round in $(seq 41); do
+            if [ $((round % 2)) = 1 ]; then ours "$@"; bare "$@"; else bare "$@"; ours "$@"; fi
         done
         for _ in 1 2 3 4 5 6 7 8 9; do
             XDG_CACHE_HOME=$(mktemp -d -p "$XDG_CACHE_HOME") "$1" 巧匠宝典20261218 "$2"
