@@ -274,6 +274,24 @@ TEST(TextsFit, KeptChoicesAreTheFreshOnes) {
     EXPECT_EQ(fontsOfEveryWindow(), fresh);
     EXPECT_EQ(platform::keptFitCounts().kept, controls);
     EXPECT_EQ(platform::keptFitCounts().measured, 0);
+    // A text measured beside the choices read is kept with them; once read, there is nothing
+    // for an early read to find.
+    auto fitNewcomer = [] {
+        QWidget window;
+        auto* label = new QLabel(QStringLiteral("又一个标签"), &window);
+        label->setObjectName(QStringLiteral("newcomer"));
+        label->setGeometry(0, 0, 120, 20);
+        platform::fitAllTexts(&window);
+    };
+    fitNewcomer();
+    EXPECT_EQ(platform::keptFitCounts().measured, 1);
+    platform::saveKeptFits();
+    platform::forgetKeptFits();
+    fitNewcomer();
+    EXPECT_EQ(platform::keptFitCounts().kept, 1);
+    EXPECT_EQ(platform::keptFitCounts().measured, 0);
+    platform::startReadingKeptFits();
+    EXPECT_FALSE(platform::keptFitsFound());
     // Some stand-in faces are among them, else the test shows nothing.
     EXPECT_NE(std::string(std::istreambuf_iterator<char>(std::ifstream(file).rdbuf()), {}).find(" F "),
               std::string::npos);
