@@ -65,8 +65,8 @@ TEST(FontConfigurationReading, ATextFittedWaitsForIt) {
     EXPECT_TRUE(done);
 }
 
-TEST(FontConfigurationReading, OneAtATimeAndNoneAfterItGoes) {
-    std::atomic<bool> first{false}, second{false};
+TEST(FontConfigurationReading, OneAtATime) {
+    std::atomic<bool> first{false}, second{false}, third{false};
     {
         platform::FontConfigurationReading reading(slowReading(first));
         platform::FontConfigurationReading another(slowReading(second)); // one is under way
@@ -74,5 +74,8 @@ TEST(FontConfigurationReading, OneAtATimeAndNoneAfterItGoes) {
         EXPECT_TRUE(first);
     }
     EXPECT_FALSE(second);
-    platform::fontConfigurationNeeded(); // nothing to wait for
+    platform::fontConfigurationNeeded();                         // nothing to wait for
+    platform::FontConfigurationReading next(slowReading(third)); // the first one has gone
+    platform::fontConfigurationNeeded();
+    EXPECT_TRUE(third);
 }
