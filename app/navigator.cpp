@@ -45,8 +45,9 @@ QWidget* Navigator::visibleWindow() const {
 
 void Navigator::fulfil(const StartRequest& request) {
     if (m_form2)
-        return;                          // the program is ending
-    platform::fontConfigurationNeeded(); // the windows' layouts measure texts; the environment changes
+        return; // the program is ending
+    // The windows' layouts measure texts, and the environment changes below.
+    platform::fontConfigurationNeeded();
     if (request.window == StartRequest::Window::Search) {
         showSearch();
         if (!request.folder.empty())
