@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     // takes down its font database with it, which must not meet fontconfig still being read.
     struct Waited {
         ~Waited() {
-            platform::keptFitsFound();
+            platform::keptFitsFound(); // waits for the kept fits' thread
             platform::sessionBusConnected();
         }
     } const waited;

@@ -20,10 +20,10 @@ namespace platform {
 // mapped, 30-40 starts beside a bare window in an order turned each round, 40.2 -> 36.3 ms with a
 // session bus and 38.3 -> 37.3 ms without, the first frame as soon.
 //
-// Waited for (fontConfigurationNeeded()) as the first widget is painted, and before then by all
-// that measures a text or changes the environment (fontconfig reads it as it goes), and at the
-// latest when it goes. Were Qt to read the configuration itself meanwhile, fontconfig would keep
-// one of the two: time lost, nothing worse.
+// Waited for (fontConfigurationNeeded()) as the first widget is painted; before then by a text
+// fitted afresh and by a request for a window (whose layouts measure texts, and which changes the
+// environment: fontconfig reads it as it goes); at the latest when it goes. Were Qt to read the
+// configuration itself meanwhile, fontconfig would keep one of the two: time lost, nothing worse.
 class FontConfigurationReading {
 public:
     // `read` stands in for fontconfig's reading, for tests.
